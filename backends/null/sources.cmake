@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES null_backend.cpp)

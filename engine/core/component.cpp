@@ -1,0 +1,66 @@
+#include "engine/core/component.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/data/schema.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!created_ || !object_->active_in_hierarchy()) return;
+  if (enabled) {
+    if (destroying_ || live_) return;
+    live_ = true;
+    on_enable();
+    if (!started_) world().queue_start(*this);
+  } else if (live_) {
+    live_ = false;
+    on_disable();
+  }
+}
+
+namespace {
+const MethodInfo* delayed_method(const Component& c, std::string_view method) {
+  const MethodInfo* m = c.type().schema ? c.type().schema->find_method(method) : nullptr;
+  if (!m) {
+    log_error("{} on '{}' has no method '{}' to call later", c.type().name, c.object().name(), method);
+    return nullptr;
+  }
+  if (!m->call0) {
+    log_error("{}.{} takes arguments and cannot be called later by name", c.type().name, method);
+    return nullptr;
+  }
+  return m;
+}
+}  // namespace
+
+void Component::invoke(std::string_view method, float delay) {
+  if (const MethodInfo* m = delayed_method(*this, method))
+    world().scheduler().add(*this, *m, world().clock().time + std::max(delay, 0.0f), -1.0f);
+}
+
+void Component::invoke_repeating(std::string_view method, float delay, float interval) {
+  if (const MethodInfo* m = delayed_method(*this, method))
+    world().scheduler().add(*this, *m, world().clock().time + std::max(delay, 0.0f), std::max(interval, 0.0f));
+}
+
+void Component::cancel_invokes() { world().scheduler().cancel(*this); }
+void Component::cancel_invoke(std::string_view method) { world().scheduler().cancel(*this, method); }
+bool Component::is_invoking(std::string_view method) const { return world().scheduler().pending(*this, method); }
+bool Component::is_invoking() const { return world().scheduler().pending(*this); }
+
+RoutineId Component::start_routine(Routine routine) {
+  return world().routines().start(*this, std::move(routine), world().clock());
+}
+void Component::stop_routines() { world().routines().stop_all(*this); }
+void Component::stop_routine(RoutineId id) { world().routines().stop(id); }
+
+}  // namespace engine

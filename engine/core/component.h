@@ -1,0 +1,87 @@
+#pragma once
+/// The base of every component. The engine calls the hooks at fixed moments of the frame (see
+/// World::frame): `on_create` when the component comes to life in an active object, then
+/// `on_enable`; `on_start` once before its first frame; `on_frame`, `on_physics_step`,
+/// `on_late_frame` while enabled in an active object; `on_disable` and `on_destroy` on the way
+/// out; trigger and collision callbacks after each physics step.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component_type.h"
+#include "engine/core/handle.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Object;
+class Transform;
+class World;
+
+class Component : public Tracked {
+ public:
+  virtual ~Component();
+
+  Object& object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  const ComponentType& type() const { return *type_; }
+
+  /// The `enabled` flag. Disabling calls `on_disable` (when the component was live) and stops
+  /// the frame hooks; routines and delayed calls keep running.
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  /// Enabled, in an active object, created and not being destroyed.
+  bool is_live() const { return live_; }
+
+  // ---- hooks ------------------------------------------------------------------------------
+  virtual void on_create() {}
+  virtual void on_enable() {}
+  virtual void on_start() {}
+  virtual void on_frame() {}
+  virtual void on_physics_step() {}
+  virtual void on_late_frame() {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+  virtual void on_trigger_enter(Collider& /*other*/) {}
+  virtual void on_trigger_exit(Collider& /*other*/) {}
+  virtual void on_collision_enter(Collision& /*collision*/) {}
+
+  // ---- delayed calls by method name (looked up in the schema) ------------------------------
+  /// Calls `method` once after `delay` seconds of game time. A delay of 0 runs later in this
+  /// very frame, even at time scale 0. An unknown name is logged as an error.
+  void invoke(std::string_view method, float delay);
+  /// Calls `method` after `delay`, then every `interval` seconds of game time.
+  void invoke_repeating(std::string_view method, float delay, float interval);
+  /// Cancels every pending delayed and repeating call of this component.
+  void cancel_invokes();
+  /// Cancels the pending calls of one method.
+  void cancel_invoke(std::string_view method);
+  bool is_invoking(std::string_view method) const;
+  bool is_invoking() const;
+
+  // ---- timed routines ---------------------------------------------------------------------
+  /// Runs `routine` now until its first wait; it resumes in step 6 of later frames. It belongs
+  /// to this component: it survives the component being disabled and ends when the object is
+  /// deactivated or destroyed.
+  RoutineId start_routine(Routine routine);
+  /// Stops every routine this component started.
+  void stop_routines();
+  void stop_routine(RoutineId id);
+
+ private:
+  friend class Object;
+  friend class World;
+  Object* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_ = false;
+  bool destroying_ = false;
+  bool start_queued_ = false;
+};
+
+}  // namespace engine

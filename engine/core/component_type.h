@@ -1,0 +1,39 @@
+#pragma once
+/// What the engine knows of a component class: its name, which hooks it overrides (so the frame
+/// loop only visits components that have something to do), how to make one and its schema.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+namespace engine {
+
+class Component;
+class Schema;
+class Collider;
+struct Collision;
+
+/// Hooks a component type overrides, found at compile time.
+enum Hook : uint32_t {
+  kHookFrame = 1u << 0,
+  kHookPhysicsStep = 1u << 1,
+  kHookLateFrame = 1u << 2,
+  kHookTrigger = 1u << 3,
+  kHookCollision = 1u << 4,
+};
+
+struct ComponentType {
+  std::string name;
+  std::type_index type{typeid(void)};
+  uint32_t hooks = 0;
+  std::unique_ptr<Component> (*create)() = nullptr;
+  /// True when a component is of this type or derived from it.
+  bool (*is_instance)(const Component&) = nullptr;
+  /// Fields and methods; never null once the type is registered.
+  Schema* schema = nullptr;
+  /// True for the engine's own components (colliders, sources, UI); false for game ones.
+  bool engine_type = false;
+};
+
+}  // namespace engine

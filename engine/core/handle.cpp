@@ -1,0 +1,62 @@
+#include "engine/core/handle.h"
+
+#include <vector>
+
+#include "engine/core/assert.h"
+
+namespace engine::handles {
+
+namespace {
+struct Slot {
+  Tracked* target = nullptr;
+  uint32_t generation = 1;
+  uint32_t next_free = 0;
+};
+struct Table {
+  std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: the null handle
+  uint32_t free_head = 0;
+  uint32_t live = 0;
+};
+Table& table() {
+  static Table t;
+  return t;
+}
+}  // namespace
+
+Handle acquire(Tracked* target) {
+  Table& t = table();
+  uint32_t index;
+  if (t.free_head != 0) {
+    index = t.free_head;
+    t.free_head = t.slots[index].next_free;
+  } else {
+    index = static_cast<uint32_t>(t.slots.size());
+    t.slots.emplace_back();
+  }
+  t.slots[index].target = target;
+  ++t.live;
+  return {index, t.slots[index].generation};
+}
+
+void release(Handle h) {
+  Table& t = table();
+  MORWICK_ASSERT(h.index != 0 && h.index < t.slots.size(), "release of a handle that was never acquired");
+  Slot& s = t.slots[h.index];
+  MORWICK_ASSERT(s.generation == h.generation, "release of a stale handle");
+  s.target = nullptr;
+  ++s.generation;
+  s.next_free = t.free_head;
+  t.free_head = h.index;
+  --t.live;
+}
+
+Tracked* resolve(Handle h) {
+  const Table& t = table();
+  if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[h.index];
+  return s.generation == h.generation ? s.target : nullptr;
+}
+
+uint32_t live_count() { return table().live; }
+
+}  // namespace engine::handles

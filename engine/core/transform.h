@@ -1,0 +1,74 @@
+#pragma once
+/// The pose of an object: local position, rotation and scale relative to its parent, and the
+/// world pose composed from the chain of parents. World values are computed on demand by
+/// walking up the hierarchy, so there is no cache to go stale.
+
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Object;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(Object& owner) : object_(&owner) {}
+
+  Object& object() const { return *object_; }
+  /// The parent's transform, or nullptr for a root object.
+  Transform* parent() const;
+  /// Re-parents the object; keeps its world pose unless `keep_world` is false.
+  void set_parent(Transform* parent, bool keep_world = true);
+  size_t child_count() const;
+  Transform& child(size_t index) const;
+  /// A descendant by a path of names ("Panel/Close"), or nullptr.
+  Transform* find(std::string_view path) const;
+
+  Vec3 local_position() const { return local_position_; }
+  void set_local_position(Vec3 p) { local_position_ = p; }
+  Quat local_rotation() const { return local_rotation_; }
+  void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
+  Vec3 local_scale() const { return local_scale_; }
+  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  Vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
+  void set_local_euler_angles(Vec3 degrees) { local_rotation_ = quat_from_euler(degrees); }
+
+  Vec3 position() const;
+  void set_position(Vec3 world);
+  Quat rotation() const;
+  void set_rotation(Quat world);
+  Vec3 euler_angles() const { return euler_from_quat(rotation()); }
+  void set_euler_angles(Vec3 degrees) { set_rotation(quat_from_euler(degrees)); }
+  void set_position_and_rotation(Vec3 world_position, Quat world_rotation);
+  /// Product of the local scales up the chain (exact only without skew).
+  Vec3 lossy_scale() const;
+
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 right() const { return rotation() * kRight; }
+  Vec3 up() const { return rotation() * kUp; }
+
+  /// Local-to-world matrix.
+  Mat4 world_matrix() const;
+  Mat4 local_matrix() const;
+  Vec3 transform_point(Vec3 local) const;
+  Vec3 inverse_transform_point(Vec3 world) const;
+  Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
+  Vec3 inverse_transform_direction(Vec3 world) const { return glm::inverse(rotation()) * world; }
+
+  void translate(Vec3 delta, Space space = Space::Self);
+  void rotate(Vec3 euler_degrees, Space space = Space::Self);
+  void rotate_around(Vec3 point, Vec3 axis, float degrees);
+  /// Turns the forward axis toward `target`.
+  void look_at(Vec3 target, Vec3 up = kUp);
+
+ private:
+  Object* object_;
+  Vec3 local_position_{0, 0, 0};
+  Quat local_rotation_{1, 0, 0, 0};
+  Vec3 local_scale_{1, 1, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#pragma once
+/// The running game: scenes and their objects, time, the delayed-call scheduler, routines and
+/// the engine's systems. One per process; tests make their own. `frame()` is the whole frame
+/// order in one function.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/build_config.h"
+#include "engine/core/clock.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/system.h"
+
+namespace engine {
+
+class Prefs;
+
+struct WorldDef {
+  /// Folder holding config/, scenes/ and assets/.
+  std::string content_dir = ".";
+  uint64_t seed = 1;
+  /// Render in step 9 every frame (windowed runs); headless runs render only on request.
+  bool render_every_frame = false;
+};
+
+class World {
+ public:
+  explicit World(WorldDef def = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The world that was created last and is still alive. Asserts when there is none.
+  static World& current();
+  static bool has_current();
+
+  const WorldDef& def() const { return def_; }
+  const BuildConfig& build() const { return build_; }
+  /// Reads config/build.json from the content folder; false (and logged) when it is unusable.
+  bool load_build_config();
+  void set_build_config(BuildConfig config);
+
+  // ---- objects ----------------------------------------------------------------------------
+  /// Makes an object in the active scene (or under `parent`). It is active and awake.
+  Object& create_object(std::string name, Object* parent = nullptr);
+  /// Removes the object and its children at the end of the frame.
+  void destroy(Object& object);
+  /// Removes one component at the end of the frame.
+  void destroy(Component& component);
+  /// Removes the object at once (tools and tests; never during a hook of its own).
+  void destroy_immediate(Object& object);
+
+  /// Every active object with `tag`, in scene order.
+  std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+  /// The first active object with `tag` in scene order, or nullptr.
+  Object* find_with_tag(std::string_view tag) const;
+  /// An object by a path of names from a scene root ("Canvas/LevelFailed"), inactive too.
+  Object* find(std::string_view path) const;
+  /// The object with this file id in any loaded scene, or nullptr.
+  Object* find_by_file_id(std::string_view id) const;
+  template <class T>
+  T* find_object_of_type(bool include_inactive = false) const {
+    T* found = nullptr;
+    each_object([&](Object& o) {
+      if (found || (!include_inactive && !o.active_in_hierarchy())) return;
+      found = o.get_component<T>();
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+    std::vector<T*> out;
+    each_object([&](Object& o) {
+      if (!include_inactive && !o.active_in_hierarchy()) return;
+      for (T* t : o.get_components<T>()) out.push_back(t);
+    });
+    return out;
+  }
+  /// Calls `fn(Object&)` on every object of every loaded scene in scene order (the persistent
+  /// scene first).
+  template <class Fn>
+  void each_object(Fn&& fn) const {
+    for (const auto& scene : scenes_list_)
+      for (size_t i = 0; i < scene->roots_.size(); ++i) scene->roots_[i]->visit(fn);
+  }
+  /// Loaded scenes, the persistent scene first.
+  const std::vector<std::unique_ptr<Scene>>& loaded_scenes() const { return scenes_list_; }
+
+  // ---- time, scenes, services -------------------------------------------------------------
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  SceneManager& scenes() { return scenes_; }
+  const SceneManager& scenes() const { return scenes_; }
+  Scheduler& scheduler() { return scheduler_; }
+  RoutineRunner& routines() { return routines_; }
+  Random& random() { return random_; }
+  /// The preference store; installed process-wide as `engine::prefs()` too.
+  void set_prefs(Prefs* store);
+  Prefs* prefs_store() const { return prefs_; }
+
+  /// Adds a system that takes part in every frame; `order` sorts systems within each step.
+  void add_system(System& system, int order);
+  void add_system(std::unique_ptr<System> system, int order);
+  void remove_system(System& system);
+  template <class T>
+  T* find_system() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.system)) return t;
+    return nullptr;
+  }
+  const std::vector<System*>& systems_in_order() const { return ordered_systems_; }
+
+  // ---- the frame --------------------------------------------------------------------------
+  /// Runs one frame of `real_delta` seconds of real (or virtual) time.
+  void frame(float real_delta);
+  /// Asks step 9 to render this frame even in a headless run.
+  void request_render() { render_requested_ = true; }
+  /// The app went to the background or lost focus: game time stops until it returns.
+  void set_focus_lost(bool lost);
+  bool focus_lost() const { return focus_lost_; }
+
+  /// Marks the frame-dispatch lists for rebuilding (hierarchy or components changed).
+  void mark_order_dirty() { order_dirty_ = true; }
+  /// Queues a component for `on_start` before its first frame.
+  void queue_start(Component& component);
+  /// True while the world runs the frame hooks (used by asserts on tree changes).
+  bool in_frame() const { return in_frame_; }
+
+ private:
+  friend class Object;
+  friend class SceneManager;
+  void rebuild_order();
+  void run_starts();
+  void dispatch(std::vector<Component*>& list, void (Component::*hook)());
+  void flush_destroys();
+  void tear_down(Object& object);
+  Scene& add_scene(std::string name, int build_index);
+  void unload_scene(Scene& scene);
+
+  WorldDef def_;
+  BuildConfig build_;
+  Clock clock_;
+  Random random_;
+  SceneManager scenes_{*this};
+  Scheduler scheduler_;
+  RoutineRunner routines_;
+  Prefs* prefs_ = nullptr;
+
+  std::vector<std::unique_ptr<Scene>> scenes_list_;  // [0] is the persistent scene
+
+  struct SystemEntry {
+    System* system;
+    int order;
+    std::unique_ptr<System> owned;
+  };
+  std::vector<SystemEntry> systems_;
+  std::vector<System*> ordered_systems_;
+
+  std::vector<Component*> frame_list_, physics_list_, late_list_;
+  std::vector<Handle> start_queue_;
+  std::vector<Handle> destroy_objects_;
+  std::vector<Handle> destroy_components_;
+  bool order_dirty_ = true;
+  bool in_frame_ = false;
+  bool render_requested_ = false;
+  bool focus_lost_ = false;
+  World* previous_current_ = nullptr;
+};
+
+/// Shorthand for `World::current()`.
+inline World& world() { return World::current(); }
+
+}  // namespace engine

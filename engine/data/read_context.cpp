@@ -1,0 +1,35 @@
+#include "engine/data/read_context.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+std::string Problem::text() const {
+  std::string out = file;
+  if (!path.empty()) out += ": " + path;
+  out += ": " + message;
+  return out;
+}
+
+void ReadContext::error(std::string message) { problems.push_back({file, path(), std::move(message)}); }
+void ReadContext::push(std::string_view segment) { segments_.emplace_back(segment); }
+void ReadContext::push(size_t index) { segments_.push_back(std::to_string(index)); }
+void ReadContext::pop() {
+  if (!segments_.empty()) segments_.pop_back();
+}
+
+std::string ReadContext::path() const {
+  std::string p = base_path;
+  for (const auto& s : segments_) p += "/" + s;
+  return p.empty() ? "/" : p;
+}
+
+Object* WorldReadContext::object_by_id(std::string_view id) {
+  return World::has_current() ? World::current().find_by_file_id(id) : nullptr;
+}
+
+const BuildConfig* WorldReadContext::build() const {
+  return World::has_current() ? &World::current().build() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#pragma once
+/// Reflection: the schema of a component or plain record type — its fields (set from scene
+/// files, read and set by scenarios) and its methods (called by name from buttons, delayed
+/// calls and scenarios). A type describes itself once:
+///
+///   static void describe(engine::SchemaBuilder<LevelManager>& s) {
+///     s.field("StartLevel", &LevelManager::StartLevel)
+///      .state("Current", &LevelManager::Current)          // runtime state, not set in scenes
+///      .method("HideInstruction", &LevelManager::HideInstruction)
+///      .calls_later("GameTimer");                         // names passed to invoke()
+///   }
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/data/read_context.h"
+#include "engine/data/value_types.h"
+
+namespace engine {
+
+struct FieldInfo {
+  std::string name;
+  const ValueType* type = nullptr;
+  /// Address of the value inside its owner (null for properties).
+  std::function<void*(void*)> address;
+  /// Properties: read and write through accessors.
+  std::function<nlohmann::json(const void*)> get;
+  std::function<bool(void*, const nlohmann::json&, ReadContext&)> set;
+  /// False for runtime state: readable by scenarios, not meant to be set in scene files.
+  bool in_scene = true;
+
+  nlohmann::json read(const void* owner) const;
+  bool write(void* owner, const nlohmann::json& value, ReadContext& ctx) const;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::vector<const ValueType*> params;
+  /// `self` is the owner's own pointer (a `T*` as void*); `args` holds one value per parameter
+  /// (a single value, or an array for several).
+  std::function<void(void* self, const nlohmann::json& args, ReadContext& ctx)> call;
+  /// Fast path for delayed calls: no parameters.
+  std::function<void(void* self)> call0;
+};
+
+class Schema {
+ public:
+  std::string name;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  /// Method names the type passes to `invoke`; `morwick check` verifies they exist.
+  std::vector<std::string> delayed_calls;
+  /// Turns a component pointer into the owner pointer the accessors expect.
+  void* (*self_of)(Component*) = nullptr;
+
+  const FieldInfo* find_field(std::string_view field) const;
+  const MethodInfo* find_method(std::string_view method) const;
+};
+
+/// Calls a method of a component by name with JSON arguments; false (and a logged error) when
+/// the method does not exist or the arguments do not fit.
+bool call_method(Component& component, std::string_view method, const nlohmann::json& args = nullptr);
+
+template <class T>
+class SchemaBuilder {
+ public:
+  explicit SchemaBuilder(Schema& schema) : schema_(schema) {}
+
+  /// A field set in scene files.
+  template <class C, class M>
+  SchemaBuilder& field(std::string name, M C::*member) {
+    add_field<C, M>(std::move(name), member, true);
+    return *this;
+  }
+  /// Runtime state: readable and settable by scenarios, not set in scene files.
+  template <class C, class M>
+  SchemaBuilder& state(std::string name, M C::*member) {
+    add_field<C, M>(std::move(name), member, false);
+    return *this;
+  }
+  /// A field read and written through accessors (`enabled`, computed values).
+  template <class V>
+  SchemaBuilder& property(std::string name, std::function<V(const T&)> getter,
+                          std::function<void(T&, V)> setter, bool in_scene = true) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = &value_type_of<V>();
+    f.in_scene = in_scene;
+    f.get = [getter](const void* owner) {
+      V v = getter(*static_cast<const T*>(owner));
+      return value_type_of<V>().to_json(&v);
+    };
+    if (setter) {
+      f.set = [setter](void* owner, const nlohmann::json& j, ReadContext& ctx) {
+        V v{};
+        if (!value_type_of<V>().from_json(&v, j, ctx)) return false;
+        if (ctx.applying()) setter(*static_cast<T*>(owner), v);
+        return true;
+      };
+    }
+    schema_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// A method callable by name. Parameters may be any reflected value type; a returned
+  /// `Routine` is started on the component.
+  template <class C, class R, class... A>
+  SchemaBuilder& method(std::string name, R (C::*fn)(A...)) {
+    static_assert(std::is_base_of_v<C, T>, "method of another class");
+    MethodInfo m;
+    m.name = std::move(name);
+    (m.params.push_back(&value_type_of<std::remove_cvref_t<A>>()), ...);
+    R (T::*f)(A...) = fn;
+    m.call = [f](void* self, const nlohmann::json& args, ReadContext& ctx) {
+      call_with_json<R, A...>(static_cast<T*>(self), f, args, ctx);
+    };
+    if constexpr (sizeof...(A) == 0) {
+      m.call0 = [f](void* self) {
+        T* t = static_cast<T*>(self);
+        if constexpr (std::is_void_v<R>) {
+          (t->*f)();
+        } else {
+          finish<R>(t, (t->*f)());
+        }
+      };
+    }
+    schema_.methods.push_back(std::move(m));
+    return *this;
+  }
+  /// Declares a method name this type passes to `invoke`.
+  SchemaBuilder& calls_later(std::string name) {
+    schema_.delayed_calls.push_back(std::move(name));
+    return *this;
+  }
+
+ private:
+  template <class C, class M>
+  void add_field(std::string name, M C::*member, bool in_scene) {
+    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "field of another class");
+    M T::*m = member;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = &value_type_of<M>();
+    f.in_scene = in_scene;
+    f.address = [m](void* owner) -> void* { return &(static_cast<T*>(owner)->*m); };
+    schema_.fields.push_back(std::move(f));
+  }
+
+  template <class R, class V>
+  static void finish(T* self, V&& value) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<R>, Routine>) {
+      if constexpr (std::is_base_of_v<Component, T>) self->start_routine(std::forward<V>(value));
+    }
+  }
+  template <class R, class... A, size_t... I>
+  static void call_indexed(T* self, R (T::*f)(A...), std::tuple<std::remove_cvref_t<A>...>& vals,
+                           std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      (self->*f)(std::get<I>(vals)...);
+    } else {
+      finish<R>(self, (self->*f)(std::get<I>(vals)...));
+    }
+  }
+
+  template <class R, class... A>
+  static void call_with_json(T* self, R (T::*f)(A...), const nlohmann::json& args, ReadContext& ctx) {
+    std::tuple<std::remove_cvref_t<A>...> vals{};
+    bool ok = true;
+    if constexpr (sizeof...(A) == 1) {
+      ok = value_type_of<std::remove_cvref_t<A>...>().from_json(&std::get<0>(vals), args, ctx);
+    } else if constexpr (sizeof...(A) > 1) {
+      if (!args.is_array() || args.size() != sizeof...(A)) {
+        ctx.error("expected an array of " + std::to_string(sizeof...(A)) + " arguments");
+        return;
+      }
+      size_t i = 0;
+      std::apply(
+          [&](auto&... v) {
+            ((ok = ok && value_type_of<std::remove_cvref_t<decltype(v)>>().from_json(&v, args[i++], ctx)), ...);
+          },
+          vals);
+    }
+    if (!ok) return;
+    call_indexed(self, f, vals, std::index_sequence_for<A...>{});
+  }
+
+  Schema& schema_;
+};
+
+/// The schema of a plain record type with a `describe` (built once).
+template <class T>
+const Schema& record_schema_of() {
+  static const Schema schema = [] {
+    Schema s;
+    SchemaBuilder<T> b(s);
+    T::describe(b);
+    return s;
+  }();
+  return schema;
+}
+
+namespace detail {
+nlohmann::json record_to_json(const Schema& schema, const void* owner);
+bool record_from_json(const Schema& schema, void* owner, const nlohmann::json& j, ReadContext& ctx);
+}  // namespace detail
+
+template <class T>
+class RecordValueType final : public ValueType {
+ public:
+  RecordValueType() : ValueType(ValueKind::Record, record_name()) {}
+  const Schema* record() const override { return &record_schema_of<T>(); }
+  nlohmann::json to_json(const void* v) const override { return detail::record_to_json(*record(), v); }
+  bool from_json(void* v, const nlohmann::json& j, ReadContext& ctx) const override {
+    return detail::record_from_json(*record(), v, j, ctx);
+  }
+
+ private:
+  static std::string record_name() {
+    if constexpr (requires { T::kTypeName; }) {
+      return std::string(T::kTypeName);
+    } else {
+      return "record";
+    }
+  }
+};
+
+template <class C>
+  requires std::is_base_of_v<Component, C>
+nlohmann::json detail::Codec<Ref<C>>::to(const Ref<C>& r) {
+  C* c = r.get();
+  if constexpr (std::is_same_v<C, Component>) {
+    return detail::ref_to_json(c ? &c->object() : nullptr, c ? &c->type() : nullptr);
+  } else {
+    return detail::ref_to_json(c ? &c->object() : nullptr, &detail::registered_type<C>());
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES binding.cpp read_context.cpp registry.cpp scene_reader.cpp schema.cpp)

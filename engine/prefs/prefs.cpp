@@ -1,0 +1,18 @@
+#include "engine/prefs/prefs.h"
+
+#include <cassert>
+
+namespace engine {
+
+namespace {
+Prefs* g_installed = nullptr;
+}
+
+Prefs& prefs() {
+  assert(g_installed && "No preference store installed. Did you create a World or call install_prefs first?");
+  return *g_installed;
+}
+void install_prefs(Prefs* store) { g_installed = store; }
+bool has_prefs() { return g_installed != nullptr; }
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES prefs.cpp memory_prefs.cpp)

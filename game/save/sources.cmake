@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES save_placeholder.cpp)
