@@ -108,9 +108,11 @@ class Builder final : public ReadContext {
 
   /// Second pass: every field of every component, then the overrides of prefab instances.
   void apply_fields() {
+    const std::string own_file = file;
     for (const Pending& p : pending_) {
       scope_ = p.scope;
       base_path = p.path;
+      file = p.file;
       const Schema& schema = *p.component->type().schema;
       void* self = schema.self_of(p.component);
       for (auto it = p.values.begin(); it != p.values.end(); ++it) {
@@ -126,6 +128,7 @@ class Builder final : public ReadContext {
     }
     scope_.clear();
     base_path.clear();
+    file = own_file;
   }
 
   std::vector<Object*> roots;
@@ -137,6 +140,7 @@ class Builder final : public ReadContext {
     nlohmann::json values;
     std::string path;
     std::string scope;
+    std::string file;
   };
 
   Object& make_object(std::string name, Object* parent) {
@@ -221,7 +225,7 @@ class Builder final : public ReadContext {
       return;
     }
     Component& made = o.attach(type->create(), *type, false);
-    pending_.push_back({&made, c, path(), scope});
+    pending_.push_back({&made, c, path(), scope, file});
   }
 
   Object* build_prefab(const nlohmann::json& e, Object* parent, const std::string& scope, int depth) {
@@ -322,7 +326,7 @@ class Builder final : public ReadContext {
       return;
     }
     // Overrides resolve references in the prefab first ("#inner"), then outward.
-    pending_.push_back({c, values, path(), inner_scope});
+    pending_.push_back({c, values, path(), inner_scope, file});
   }
 
   World& world_;

@@ -1,0 +1,179 @@
+// The order of component hooks across activation, enabling, frames, destruction and loads.
+#include <gtest/gtest.h>
+
+#include "tests/engine/core/probe.h"
+#include "tests/support/test_world.h"
+
+using namespace engine;
+using testing_support::journal;
+using testing_support::Probe;
+using testing_support::TestWorld;
+using Journal = std::vector<std::string>;
+
+namespace {
+Probe& probe_on(Object& o, const char* label) {
+  Probe& p = o.add_component<Probe>();
+  p.label = label;
+  return p;
+}
+}  // namespace
+
+TEST(Lifecycle, HooksRunInFrameOrder) {
+  TestWorld t;
+  journal().clear();
+  Object& o = t.world().create_object("o");
+  Probe& p = o.add_component<Probe>();  // label is set after creation: on_create/on_enable say "probe"
+  p.label = "a";
+  EXPECT_EQ(journal(), (Journal{"probe:create", "probe:enable"}));
+  journal().clear();
+  t.frames(2);
+  EXPECT_EQ(journal(), (Journal{"a:start", "a:frame", "a:late", "a:frame", "a:late"}));
+  journal().clear();
+  o.set_active(false);
+  o.set_active(true);
+  EXPECT_EQ(journal(), (Journal{"a:disable", "a:enable"})) << "no second create or start";
+  journal().clear();
+  t.world().destroy(o);
+  EXPECT_TRUE(journal().empty()) << "destruction waits for the end of the frame";
+  t.frames(1);
+  EXPECT_EQ(journal(), (Journal{"a:frame", "a:late", "a:disable", "a:destroy"}));
+}
+
+TEST(Lifecycle, InactiveObjectComesToLifeOnActivation) {
+  TestWorld t;
+  journal().clear();
+  Object& parent = t.world().create_object("parent");
+  parent.set_active(false);
+  Object& child = t.world().create_object("child", &parent);
+  probe_on(child, "c");
+  t.frames(1);
+  EXPECT_TRUE(journal().empty()) << "a component in an inactive object is not created";
+  parent.set_active(true);
+  EXPECT_EQ(journal(), (Journal{"c:create", "c:enable"}));
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(journal(), (Journal{"c:start", "c:frame", "c:late"}));
+}
+
+TEST(Lifecycle, DisabledComponentStartsOnlyOnceEnabled) {
+  TestWorld t;
+  Object& o = t.world().create_object("o");
+  Probe& p = probe_on(o, "p");
+  p.set_enabled(false);
+  journal().clear();
+  t.frames(2);
+  EXPECT_TRUE(journal().empty());
+  p.set_enabled(true);
+  t.frames(1);
+  EXPECT_EQ(journal(), (Journal{"p:enable", "p:start", "p:frame", "p:late"}));
+  EXPECT_EQ(p.frames, 1);
+}
+
+namespace {
+// Adds a probe to its own object during its first frame.
+class Spawner : public Component {
+ public:
+  void on_frame() override {
+    if (!done) object().add_component<Probe>().label = "late";
+    done = true;
+  }
+  bool done = false;
+};
+}  // namespace
+
+TEST(Lifecycle, ComponentAddedDuringFrameStartsNextFrame) {
+  TestWorld t;
+  t.world().create_object("o").add_component<Spawner>();
+  t.frames(1);
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(journal(), (Journal{"late:start", "late:frame", "late:late"}));
+}
+
+TEST(Lifecycle, FrameHooksFollowSceneOrder) {
+  TestWorld t;
+  Object& a = t.world().create_object("a");
+  Object& b = t.world().create_object("b");
+  Object& a1 = t.world().create_object("a1", &a);
+  probe_on(b, "b");
+  probe_on(a1, "a1");
+  probe_on(a, "a");
+  t.frames(1);
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(journal(), (Journal{"a:frame", "a1:frame", "b:frame", "a:late", "a1:late", "b:late"}));
+}
+
+TEST(Lifecycle, DeactivatingInsideHookStopsLaterEnables) {
+  TestWorld t;
+  struct Closer : Component {
+    void on_create() override { object().set_active(false); }
+  };
+  Object& o = t.world().create_object("o");
+  o.set_active(false);
+  o.add_component<Closer>();
+  probe_on(o, "p");
+  journal().clear();
+  o.set_active(true);
+  EXPECT_FALSE(o.active_in_hierarchy());
+  EXPECT_TRUE(journal().empty()) << "the probe must not be enabled in an object that switched itself off";
+}
+
+TEST(Refs, ReadEmptyOnceTargetIsRemoved) {
+  TestWorld t;
+  Object& o = t.world().create_object("o");
+  Ref<Object> obj = &o;
+  Ref<Probe> comp = &o.add_component<Probe>();
+  EXPECT_TRUE(obj);
+  EXPECT_TRUE(comp);
+  t.world().destroy(o);
+  EXPECT_TRUE(obj) << "still there until the end of the frame";
+  t.frames(1);
+  EXPECT_FALSE(obj);
+  EXPECT_FALSE(comp);
+  EXPECT_TRUE(comp.was_set());
+  // A new object may reuse the slot; the old reference must not see it.
+  Object& again = t.world().create_object("again");
+  EXPECT_FALSE(obj);
+  EXPECT_NE(obj.get(), &again);
+}
+
+TEST(Refs, StaticRegistrationOutlivedBySceneReadsEmpty) {
+  TestWorld t;
+  static Ref<Probe> instance;
+  instance = &t.world().create_object("holder").add_component<Probe>();
+  EXPECT_TRUE(instance);
+  t.world().scenes().make_empty("next");
+  EXPECT_FALSE(instance);
+}
+
+TEST(Find, ByTagInSceneOrderAndByType) {
+  TestWorld t;
+  Object& a = t.world().create_object("a");
+  Object& b = t.world().create_object("b");
+  Object& c = t.world().create_object("c", &a);
+  for (Object* o : {&a, &b, &c}) o->set_tag("Enemy");
+  b.set_active(false);
+  probe_on(c, "c");
+  EXPECT_EQ(t.world().find_all_with_tag("Enemy"), (std::vector<Object*>{&a, &c}));
+  EXPECT_EQ(t.world().find_with_tag("Enemy"), &a);
+  EXPECT_EQ(t.world().find_with_tag("Player"), nullptr);
+  EXPECT_EQ(t.world().find_object_of_type<Probe>(), c.get_component<Probe>());
+  EXPECT_EQ(t.world().find("a/c"), &c);
+  EXPECT_EQ(t.world().find("b"), &b) << "paths find inactive objects too";
+}
+
+TEST(Persistence, KeptObjectsSurviveSceneLoads) {
+  TestWorld t;
+  Object& kept = t.world().create_object("kept");
+  Object& child = t.world().create_object("child", &kept);
+  probe_on(child, "k");
+  child.keep_across_loads();  // moves its root
+  t.world().create_object("gone");
+  t.world().scenes().load("Splash");
+  t.frames(1);
+  EXPECT_EQ(t.world().scenes().active_name(), "Splash");
+  EXPECT_EQ(t.world().find("kept/child"), &child);
+  EXPECT_EQ(t.world().find("gone"), nullptr);
+  EXPECT_TRUE(child.get_component<Probe>()->is_live());
+}

@@ -1,0 +1,262 @@
+// Game time, the time scale, fixed physics steps, delayed calls and routines.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "tests/engine/core/probe.h"
+#include "tests/support/test_world.h"
+
+using namespace engine;
+using testing_support::journal;
+using testing_support::Probe;
+using testing_support::TestWorld;
+
+namespace {
+struct OneProbe {
+  TestWorld t;
+  Object& o = t.world().create_object("o");
+  Probe& p = o.add_component<Probe>();
+  OneProbe() {
+    t.frames(1);
+    journal().clear();
+  }
+};
+}  // namespace
+
+TEST(Time, FrameTimeIsCappedAndScaled) {
+  TestWorld t;
+  t.frames(1, 2.0f);
+  EXPECT_FLOAT_EQ(t.world().clock().delta, 1.0f / 3);
+  t.world().clock().scale = 0.5f;
+  t.frames(1, 0.1f);
+  EXPECT_FLOAT_EQ(t.world().clock().delta, 0.05f);
+  EXPECT_FLOAT_EQ(t.world().clock().unscaled_delta, 0.1f);
+}
+
+TEST(Time, PhysicsStepsConsumeGameTimeInFixedSteps) {
+  OneProbe s;
+  s.t.frames(60);  // one second at 60 fps
+  EXPECT_EQ(s.p.physics_steps, 50);
+  set_time_scale(0);
+  s.t.frames(60);
+  EXPECT_EQ(s.p.physics_steps, 50) << "no step at time scale 0";
+}
+
+TEST(Invoke, ZeroDelayRunsInTheSameFrameEvenAtTimeScaleZero) {
+  OneProbe s;
+  set_time_scale(0);
+  s.p.invoke("Ping", 0);
+  EXPECT_EQ(s.p.calls, 0);
+  s.t.frames(1);
+  EXPECT_EQ(s.p.calls, 1);
+  // Called from a frame hook, it runs in step 6 of that frame, after every on_frame.
+  journal().clear();
+  struct Caller : Component {
+    Ref<Probe> target;
+    void on_frame() override {
+      if (target) target->invoke("Ping", 0);
+      target = nullptr;
+    }
+  };
+  auto& caller = s.o.add_component<Caller>();
+  caller.target = &s.p;
+  s.t.frames(1);  // starts the caller
+  s.t.frames(1);
+  EXPECT_EQ(journal().back(), "probe:late");
+  EXPECT_EQ(s.p.calls, 2);
+}
+
+TEST(Invoke, NothingElseAdvancesAtTimeScaleZero) {
+  OneProbe s;
+  s.p.invoke("Ping", 0.5f);
+  set_time_scale(0);
+  s.t.frames(600);
+  EXPECT_EQ(s.p.calls, 0);
+  set_time_scale(1);
+  s.t.run_for(0.5);
+  EXPECT_EQ(s.p.calls, 1);
+}
+
+TEST(Invoke, TinyTimeScaleNearlyStopsTime) {
+  OneProbe s;
+  s.p.invoke("Ping", 1.0f);
+  set_time_scale(1e-5f);
+  s.t.frames(6000);  // 100 s of real time is 1 ms of game time
+  EXPECT_EQ(s.p.calls, 0);
+  EXPECT_NEAR(s.t.world().clock().time - 1.0 / 60, 100 * 1e-5, 1e-6);
+}
+
+TEST(Invoke, RepeatingCallsRunAtTheirIntervalUntilCancelled) {
+  OneProbe s;
+  s.p.invoke_repeating("Ping", 0, 1.0f);
+  s.t.frames(1);
+  EXPECT_EQ(s.p.calls, 1) << "the first call comes at once";
+  s.t.run_for(3.01, 0.01f);
+  EXPECT_EQ(s.p.calls, 4);
+  EXPECT_TRUE(s.p.is_invoking("Ping"));
+  s.p.cancel_invokes();
+  s.t.run_for(3, 0.1f);
+  EXPECT_EQ(s.p.calls, 4);
+  EXPECT_FALSE(s.p.is_invoking());
+}
+
+TEST(Invoke, CancelInsideTheCallStopsTheRepeat) {
+  OneProbe s;
+  s.p.invoke_repeating("StopAll", 0.1f, 0.1f);
+  s.t.run_for(1, 0.05f);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "probe:StopAll"), 1);
+}
+
+TEST(Invoke, DueCallsRunInDueTimeOrder) {
+  OneProbe s;
+  s.p.invoke("Tick", 0.3f);
+  s.p.invoke("Ping", 0.1f);
+  s.t.frames(1, 0.33f);  // both due in one long frame
+  std::vector<std::string> calls;
+  for (const auto& j : journal())
+    if (j == "probe:Tick" || j == "probe:Ping") calls.push_back(j);
+  EXPECT_EQ(calls, (std::vector<std::string>{"probe:Ping", "probe:Tick"}));
+}
+
+TEST(Invoke, UnknownMethodIsLoggedNotFatal) {
+  OneProbe s;
+  const size_t before = log_count();
+  s.p.invoke("NoSuchMethod", 0);
+  s.t.frames(1);
+  auto lines = log_lines_since(before);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().level, LogLevel::Error);
+  EXPECT_NE(lines.back().text.find("NoSuchMethod"), std::string::npos);
+}
+
+TEST(Invoke, CallsToADestroyedComponentAreDropped) {
+  OneProbe s;
+  s.p.invoke("Ping", 0.1f);
+  s.t.world().destroy(s.o);
+  s.t.run_for(1);
+  EXPECT_EQ(s.t.world().scheduler().size(), 0u);
+}
+
+// ---- routines -----------------------------------------------------------------------------
+
+namespace {
+class Waiter : public Component {
+ public:
+  std::vector<std::string> steps;
+  Routine Wait(double t) {
+    steps.push_back("begin");
+    co_await seconds(t);
+    steps.push_back("after seconds");
+    co_await next_frame();
+    steps.push_back("after frame");
+  }
+  Routine Forever() {
+    for (;;) {
+      ++ticks;
+      co_await next_frame();
+    }
+  }
+  int ticks = 0;
+};
+}  // namespace
+
+TEST(Routines, WaitGameSecondsAndFrames) {
+  TestWorld t;
+  auto& w = t.world().create_object("o").add_component<Waiter>();
+  w.start_routine(w.Wait(0.5));
+  EXPECT_EQ(w.steps, (std::vector<std::string>{"begin"})) << "runs at once until its first wait";
+  const float dt = 1.0f / 64;  // exact in binary, so 32 frames are exactly 0.5 s
+  t.frames(31, dt);
+  EXPECT_EQ(w.steps.size(), 1u);
+  t.frames(1, dt);
+  EXPECT_EQ(w.steps.size(), 2u);
+  t.frames(1, dt);
+  EXPECT_EQ(w.steps.size(), 3u);
+}
+
+TEST(Routines, ZeroSecondWaitStillWaitsAFrame) {
+  TestWorld t;
+  auto& w = t.world().create_object("o").add_component<Waiter>();
+  w.start_routine(w.Wait(0));
+  EXPECT_EQ(w.steps.size(), 1u);
+  t.frames(1);
+  EXPECT_EQ(w.steps.size(), 2u);
+}
+
+TEST(Routines, GameTimeWaitsStopAtTimeScaleZero) {
+  TestWorld t;
+  auto& w = t.world().create_object("o").add_component<Waiter>();
+  set_time_scale(0);
+  w.start_routine(w.Wait(0.1));
+  t.frames(100);
+  EXPECT_EQ(w.steps.size(), 1u);
+}
+
+TEST(Routines, SurviveDisablingButEndWithDeactivationOrDestruction) {
+  TestWorld t;
+  Object& o = t.world().create_object("o");
+  auto& w = o.add_component<Waiter>();
+  w.start_routine(w.Forever());
+  w.set_enabled(false);
+  t.frames(3);
+  EXPECT_EQ(w.ticks, 4) << "a disabled component's routine keeps running";
+  o.set_active(false);
+  o.set_active(true);
+  t.frames(3);
+  EXPECT_EQ(w.ticks, 4) << "deactivation ended it for good";
+  w.start_routine(w.Forever());
+  t.world().destroy(o);
+  t.frames(3);
+  EXPECT_EQ(t.world().routines().size(), 0u);
+}
+
+TEST(Routines, ParentDeactivationEndsChildRoutines) {
+  TestWorld t;
+  Object& parent = t.world().create_object("p");
+  auto& w = t.world().create_object("c", &parent).add_component<Waiter>();
+  w.start_routine(w.Forever());
+  parent.set_active(false);
+  EXPECT_EQ(t.world().routines().size(), 0u);
+}
+
+TEST(Routines, StopRoutinesStopsOnlyThatComponent) {
+  TestWorld t;
+  Object& o = t.world().create_object("o");
+  auto& a = o.add_component<Waiter>();
+  auto& b = o.add_component<Waiter>();
+  a.start_routine(a.Forever());
+  b.start_routine(b.Forever());
+  a.stop_routines();
+  t.frames(2);
+  EXPECT_EQ(a.ticks, 1);
+  EXPECT_EQ(b.ticks, 3);
+}
+
+namespace {
+// Stops its own routines from inside one of them, as a dialogue box does on "next".
+class SelfStopper : public Component {
+ public:
+  int after = 0;
+  Routine Run() {
+    co_await next_frame();
+    stop_routines();
+    start_routine(Other());
+    ++after;  // still runs: the routine goes on until its next wait
+    co_await next_frame();
+    ++after;
+  }
+  Routine Other() {
+    co_await next_frame();
+    ++other;
+  }
+  int other = 0;
+};
+}  // namespace
+
+TEST(Routines, StoppingItselfFromInsideIsSafe) {
+  TestWorld t;
+  auto& s = t.world().create_object("o").add_component<SelfStopper>();
+  s.start_routine(s.Run());
+  t.frames(3);
+  EXPECT_EQ(s.after, 1);
+  EXPECT_EQ(s.other, 1);
+}

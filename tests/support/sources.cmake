@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES test_main.cpp test_world.cpp)

@@ -1,0 +1,37 @@
+#include "tests/support/test_world.h"
+
+#include <random>
+
+namespace testing_support {
+
+std::string content_dir() { return MORWICK_CONTENT_DIR; }
+
+TestWorld::TestWorld(bool load_build) {
+  engine::WorldDef def;
+  def.content_dir = content_dir();
+  world_ = std::make_unique<engine::World>(def);
+  world_->set_prefs(&prefs_);
+  if (load_build) world_->load_build_config();
+}
+
+void TestWorld::frames(int n, float dt) {
+  for (int i = 0; i < n; ++i) world_->frame(dt);
+}
+
+void TestWorld::run_for(double seconds, float dt) {
+  const double end = world_->clock().time + seconds;
+  for (int i = 0; i < 100000 && world_->clock().time < end - 1e-9; ++i) world_->frame(dt);
+}
+
+TempDir::TempDir() {
+  std::random_device rd;
+  path_ = std::filesystem::temp_directory_path() / ("morwick-test-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace testing_support
