@@ -1,0 +1,58 @@
+#pragma once
+/// Paths into the running world, as scenario scripts write them:
+///   Canvas/LevelFailed                    an object by names from a scene root
+///   #spawn1                               an object by its file id
+///   LevelManager                          the only component of that type in the loaded scenes
+///   LevelManager.Levels[2].isTimeBased    fields, array elements, nested records
+///   LevelManager.Game_Elements.Timer_txt  a reference field: continues at its target
+///   Canvas/Timer.Text.text                after an object, `.Type` picks one of its components
+/// Every failure says which step of the path did not resolve.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/read_context.h"
+
+namespace engine {
+
+class World;
+class Object;
+class Component;
+class ValueType;
+struct FieldInfo;
+
+struct PathTarget {
+  enum class Kind { None, Object, Component, Value };
+  Kind kind = Kind::None;
+  Object* object = nullptr;        ///< the object (Object), or the owner of the component
+  Component* component = nullptr;  ///< the component (Component), or the one holding the value
+  // A value: either a field of an owner, or an element at an address.
+  void* owner = nullptr;
+  const FieldInfo* field = nullptr;
+  void* address = nullptr;
+  const ValueType* type = nullptr;
+  std::string error;  ///< why the path did not resolve ("" on success)
+
+  explicit operator bool() const { return error.empty() && kind != Kind::None; }
+  /// The value as JSON (values only).
+  nlohmann::json read() const;
+  /// Writes a value; problems go to `ctx`.
+  bool write(const nlohmann::json& value, ReadContext& ctx) const;
+};
+
+/// Resolves a path in the loaded scenes of `world`.
+PathTarget resolve_path(World& world, std::string_view path);
+
+/// When `t` is a reference value, the object or component it points at; otherwise `t` itself.
+PathTarget follow_reference(const PathTarget& t);
+
+/// Splits "A.B.Method" into the path "A.B" and the last name "Method".
+bool split_last(std::string_view path, std::string& head, std::string& last);
+
+/// Compares two JSON values the way scenario expectations do: numbers within a relative 1e-6,
+/// everything else exactly.
+bool values_match(const nlohmann::json& expected, const nlohmann::json& actual);
+
+}  // namespace engine
