@@ -41,6 +41,18 @@ void register_installer(int order, Installer installer);
 /// Runs every installer in order.
 void install_systems(engine::World& world, const RunOptions& options);
 
+/// Writes a PNG of the current frame; the renderer's module provides it. False (and logged)
+/// when no renderer is installed or the file cannot be written.
+using ScreenshotWriter = std::function<bool(engine::World&, const std::string& file)>;
+void set_screenshot_writer(ScreenshotWriter writer);
+bool write_screenshot(engine::World& world, const std::string& file);
+
+/// The data folder a run uses: --data-dir, a fresh temporary folder (--temp-data), or the
+/// player's default folder.
+std::string resolve_data_dir(const RunOptions& options);
+/// Opens the preference store in `data_dir`.
+std::unique_ptr<engine::Prefs> open_store(const std::string& data_dir);
+
 /// A running game: the world with its store and systems, made from the options.
 class Game {
  public:
@@ -50,6 +62,8 @@ class Game {
   const RunOptions& options() const { return options_; }
   /// Loads the first scene of the build list, or `--scene` as the menus would have left it.
   bool start();
+  /// Loads the first scene of the build list now.
+  bool start_first_scene();
   /// Loads a scene by name now, as the menus would have left it for `level` and `mode`, and
   /// stops before its first frame: creation hooks have run, start hooks have not.
   bool enter_scene(const std::string& name, std::optional<int> level, const std::string& mode);

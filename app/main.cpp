@@ -1,1 +1,100 @@
-int main() { return 0; }
+// morwick: plays the game in a window (or headless), runs scenario scripts, checks scenes.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/scenario.h"
+#include "engine/core/log.h"
+#include "engine/data/checker.h"
+
+namespace {
+
+int run_check(const std::string& content_dir) {
+  engine::set_log_quiet(true);
+  std::vector<std::string> errors;
+  const std::string build_file = (std::filesystem::path(content_dir) / "config" / "build.json").string();
+  auto text = engine::read_text_file(build_file);
+  if (!text) {
+    std::fprintf(stderr, "%s: cannot read the build file\n", build_file.c_str());
+    return 1;
+  }
+  auto build = engine::parse_build_config(*text, build_file, errors);
+  for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+  if (!build) return 1;
+  const engine::CheckReport report = engine::check_build(content_dir, *build);
+  for (const auto& p : report.problems) std::fprintf(stderr, "%s\n", p.text().c_str());
+  std::printf("%d scenes, %d objects checked: %zu problem%s\n", report.scenes, report.objects, report.problems.size(),
+              report.problems.size() == 1 ? "" : "s");
+  return report.problems.empty() ? 0 : 1;
+}
+
+int play(app::RunOptions options) {
+  app::Game game(options);
+  if (!options.script.empty()) return app::run_scenario_file(game, options.script);
+  if (!game.start()) return 1;
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    float dt = options.dt;
+    if (!options.headless && !options.fixed_dt) {
+      const auto now = clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    game.frame(dt);
+    if (game.quit_requested()) break;
+  }
+  if (!options.screenshot.empty()) return app::write_screenshot(game.world(), options.screenshot) ? 0 : 1;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Morwick: escape the old woman's house before the time runs out."};
+  cli.set_version_flag("--version", std::string("morwick ") + MORWICK_VERSION);
+  app::RunOptions o;
+  o.content_dir = MORWICK_CONTENT_DIR;
+  bool windowed = false;
+  std::string resolution;
+  std::optional<float> dt;
+  cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+  cli.add_flag("--windowed", windowed, "Start in a window (the default)");
+  cli.add_option("--resolution", resolution, "Window size, WIDTHxHEIGHT (default 1280x720)");
+  cli.add_flag("--nosound", o.nosound, "Play without sound");
+  cli.add_option("--scene", o.scene, "Start in this scene, as the menus would have left it");
+  cli.add_option("--level", o.level, "The level chosen on the level screen (with --scene)")->check(CLI::Range(1, 1000));
+  cli.add_option("--mode", o.mode, "The difficulty chosen on the mode screen")->check(CLI::IsMember({"easy", "pro"}));
+  cli.add_option("--script", o.script, "Run a scenario script and exit with its result")->check(CLI::ExistingFile);
+  cli.add_option("--dt", dt, "Fixed frame time in seconds (default 1/60 headless)")->check(CLI::Range(0.0001, 1.0));
+  cli.add_option("--seed", o.seed, "Seed of the random numbers");
+  cli.add_option("--data-dir", o.data_dir, "Folder of the saved progress and settings");
+  cli.add_flag("--temp-data", o.temp_data, "Keep saves in a fresh temporary folder, removed at exit");
+  cli.add_option("--content", o.content_dir, "Folder holding config/, scenes/ and assets/");
+  cli.add_option("--frames", o.frames, "Stop after this many frames");
+  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this file");
+  CLI::App* check = cli.add_subcommand("check", "Check every scene of the build list and report each problem");
+  CLI11_PARSE(cli, argc, argv);
+
+  if (*check) return run_check(o.content_dir);
+  if (windowed) o.fullscreen = false;
+  if (dt) {
+    o.dt = *dt;
+    o.fixed_dt = true;
+  }
+  if (!resolution.empty()) {
+    int w = 0, h = 0;
+    if (std::sscanf(resolution.c_str(), "%dx%d", &w, &h) != 2 || w < 160 || h < 120 || w > 16384 || h > 16384) {
+      std::fprintf(stderr, "--resolution: expected WIDTHxHEIGHT such as 1280x720, found '%s'\n", resolution.c_str());
+      return 2;
+    }
+    o.width = w;
+    o.height = h;
+  }
+  if (!o.script.empty()) o.headless = true;
+  return play(o);
+}

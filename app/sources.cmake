@@ -1,1 +1,1 @@
-set(APP_SOURCES runner.cpp)
+set(APP_SOURCES app.cpp scenario.cpp store.cpp)

@@ -32,6 +32,8 @@ struct ComponentType {
   bool (*is_instance)(const Component&) = nullptr;
   /// Fields and methods; never null once the type is registered.
   Schema* schema = nullptr;
+  /// May be placed in only one scene of the build (`morwick check` reports a second).
+  bool once_per_build = false;
   /// True for the engine's own components (colliders, sources, UI); false for game ones.
   bool engine_type = false;
 };

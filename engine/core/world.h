@@ -124,6 +124,10 @@ class World {
   void set_focus_lost(bool lost);
   bool focus_lost() const { return focus_lost_; }
 
+  /// Asks the program to end after this frame (the device's quit, the window's close button).
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
   /// Marks the frame-dispatch lists for rebuilding (hierarchy or components changed).
   void mark_order_dirty() { order_dirty_ = true; }
   /// Queues a component for `on_start` before its first frame.
@@ -169,6 +173,7 @@ class World {
   bool in_frame_ = false;
   bool render_requested_ = false;
   bool focus_lost_ = false;
+  bool quit_requested_ = false;
   World* previous_current_ = nullptr;
 };
 

@@ -1,0 +1,440 @@
+#include "app/scenario.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/data/path.h"
+#include "engine/data/schema.h"
+#include "engine/prefs/prefs.h"
+
+namespace app {
+
+namespace {
+
+std::map<std::string, StepFn>& steps() {
+  static std::map<std::string, StepFn> s;
+  return s;
+}
+
+/// Splits a line into words; "quoted text" is one word (with \" and \\ escapes).
+bool split_words(const std::string& text, std::vector<std::string>& words, std::string& error) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size()) break;
+    std::string word;
+    if (text[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < text.size()) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+          word += text[i + 1];
+          i += 2;
+        } else if (text[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        } else {
+          word += text[i++];
+        }
+      }
+      if (!closed) {
+        error = "a quoted text is not closed";
+        return false;
+      }
+    } else {
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) word += text[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return true;
+}
+
+/// The text after the first `skip` words, as written (for JSON values with blanks).
+std::string rest_of_line(const std::string& text, size_t skip) {
+  size_t i = 0;
+  for (size_t w = 0; w < skip; ++w) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && text[i] == '"') {
+      ++i;
+      while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      ++i;
+    } else {
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    }
+  }
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  std::string rest = i < text.size() ? text.substr(i) : std::string();
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+  return rest;
+}
+
+/// A value as a script writes it: JSON when it parses (1, 2.5, true, "text", [1, 2]), else a
+/// bare text.
+nlohmann::json parse_value(const std::string& text) {
+  if (text.empty()) return nullptr;
+  try {
+    return nlohmann::json::parse(text);
+  } catch (...) {
+    return text;
+  }
+}
+
+std::string show(const nlohmann::json& j) { return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump(); }
+
+/// Resolves a path to an object (following a reference value).
+engine::Object* object_at(ScenarioRun& run, const ScenarioLine& line, const std::string& path) {
+  engine::PathTarget t = engine::follow_reference(engine::resolve_path(run.world(), path));
+  if (!t) {
+    run.fail(line, "the path '" + path + "' does not resolve: " + t.error);
+    return nullptr;
+  }
+  if (t.kind == engine::PathTarget::Kind::Value) {
+    run.fail(line, "the path '" + path + "' names a value, not an object");
+    return nullptr;
+  }
+  return t.object;
+}
+
+bool need(ScenarioRun& run, const ScenarioLine& line, size_t count, const char* usage) {
+  if (line.words.size() < count) return run.malformed(line, usage);
+  return true;
+}
+
+bool parse_number(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && !s.empty();
+}
+
+// ---- the core steps ------------------------------------------------------------------------
+
+bool step_boot(ScenarioRun& run, const ScenarioLine& line) {
+  if (!run.game().start_first_scene()) return run.fail(line, "the first scene of the build list did not load");
+  return true;
+}
+
+bool step_scene(ScenarioRun& run, const ScenarioLine& line) {
+  if (!need(run, line, 2, "scene NAME [level=N] [mode=easy|pro]")) return false;
+  std::optional<int> level;
+  std::string mode;
+  for (size_t i = 2; i < line.words.size(); ++i) {
+    const std::string& w = line.words[i];
+    double n = 0;
+    if (w.rfind("level=", 0) == 0 && parse_number(w.substr(6), n) && n == std::floor(n)) {
+      level = static_cast<int>(n);
+    } else if (w.rfind("mode=", 0) == 0 && (w.substr(5) == "easy" || w.substr(5) == "pro")) {
+      mode = w.substr(5);
+    } else {
+      return run.malformed(line, "scene NAME [level=N] [mode=easy|pro]");
+    }
+  }
+  if (!run.game().enter_scene(line.words[1], level, mode))
+    return run.fail(line, "expected scene '" + line.words[1] + "' to load, it did not");
+  return true;
+}
+
+bool step_wait(ScenarioRun& run, const ScenarioLine& line) {
+  double seconds = 0;
+  if (line.words.size() != 2 || !parse_number(line.words[1], seconds) || seconds < 0)
+    return run.malformed(line, "wait SECONDS");
+  const double end = run.world().clock().time + seconds;
+  const float dt = run.game().options().dt;
+  // Game time may be stopped or crawling; give it ten times the real time it would need.
+  const long budget = static_cast<long>(seconds / dt * 10) + 10;
+  for (long i = 0; i < budget && run.world().clock().time < end - 1e-9; ++i) {
+    run.frames(1);
+    if (run.failed()) return false;
+  }
+  if (run.world().clock().time < end - 1e-9)
+    return run.fail(line, engine::format("game time did not reach +{} s (time scale {}); use realtime to wait in "
+                                         "real time",
+                                         seconds, run.world().clock().scale));
+  return true;
+}
+
+bool step_frames(ScenarioRun& run, const ScenarioLine& line) {
+  double n = 0;
+  if (line.words.size() != 2 || !parse_number(line.words[1], n) || n < 0 || n != std::floor(n))
+    return run.malformed(line, "frames N");
+  run.frames(static_cast<int>(n));
+  return !run.failed();
+}
+
+bool step_realtime(ScenarioRun& run, const ScenarioLine& line) {
+  double seconds = 0;
+  if (line.words.size() != 2 || !parse_number(line.words[1], seconds) || seconds < 0)
+    return run.malformed(line, "realtime SECONDS");
+  const double end = run.world().clock().unscaled_time + seconds;
+  while (run.world().clock().unscaled_time < end - 1e-9 && !run.failed()) run.frames(1);
+  return !run.failed();
+}
+
+bool step_call(ScenarioRun& run, const ScenarioLine& line) {
+  if (!need(run, line, 2, "call PATH.Method [ARG]")) return false;
+  std::string head, method;
+  if (!engine::split_last(line.words[1], head, method)) return run.malformed(line, "call PATH.Method [ARG]");
+  engine::PathTarget t = engine::follow_reference(engine::resolve_path(run.world(), head));
+  if (!t) return run.fail(line, "the path '" + head + "' does not resolve: " + t.error);
+  if (t.kind != engine::PathTarget::Kind::Component)
+    return run.fail(line, "'" + head + "' is not a component, so it has no methods");
+  const engine::MethodInfo* m = t.component->type().schema->find_method(method);
+  if (!m) return run.fail(line, t.component->type().name + " has no method '" + method + "'");
+  const size_t before = engine::log_count();
+  const bool ok = engine::call_method(*t.component, method, parse_value(rest_of_line(line.text, 2)));
+  if (!ok) {
+    std::string why = "the call failed";
+    for (const auto& l : engine::log_lines_since(before))
+      if (l.level == engine::LogLevel::Error) why = l.text;
+    return run.fail(line, why);
+  }
+  return true;
+}
+
+bool step_set(ScenarioRun& run, const ScenarioLine& line) {
+  if (!need(run, line, 3, "set PATH VALUE")) return false;
+  engine::PathTarget t = engine::resolve_path(run.world(), line.words[1]);
+  if (!t) return run.fail(line, "the path '" + line.words[1] + "' does not resolve: " + t.error);
+  if (t.kind != engine::PathTarget::Kind::Value) return run.fail(line, "'" + line.words[1] + "' is not a value");
+  engine::WorldReadContext ctx;
+  ctx.file = line.words[1];
+  if (!t.write(parse_value(rest_of_line(line.text, 2)), ctx)) return run.fail(line, ctx.problems.front().message);
+  return true;
+}
+
+bool step_teleport(ScenarioRun& run, const ScenarioLine& line) {
+  double x, y, z;
+  if (line.words.size() != 5 || !parse_number(line.words[2], x) || !parse_number(line.words[3], y) ||
+      !parse_number(line.words[4], z))
+    return run.malformed(line, "teleport PATH X Y Z");
+  engine::Object* o = object_at(run, line, line.words[1]);
+  if (!o) return false;
+  o->transform().set_position({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+  return true;
+}
+
+bool step_pref(ScenarioRun& run, const ScenarioLine& line) {
+  const char* usage = "pref set int|float|text KEY VALUE";
+  if (line.words.size() != 5 || line.words[1] != "set") return run.malformed(line, usage);
+  const std::string& type = line.words[2];
+  const std::string& key = line.words[3];
+  const std::string& value = line.words[4];
+  double n = 0;
+  if (type == "int" && parse_number(value, n) && n == std::floor(n)) {
+    engine::prefs().set_int(key, static_cast<int32_t>(n));
+  } else if (type == "float" && parse_number(value, n)) {
+    engine::prefs().set_float(key, static_cast<float>(n));
+  } else if (type == "text") {
+    engine::prefs().set_text(key, value);
+  } else {
+    return run.malformed(line, usage);
+  }
+  return true;
+}
+
+bool expect_pref(ScenarioRun& run, const ScenarioLine& line) {
+  const char* usage = "expect pref int|float|text KEY VALUE";
+  if (line.words.size() != 5) return run.malformed(line, usage);
+  const std::string& type = line.words[2];
+  const std::string& key = line.words[3];
+  const std::string& value = line.words[4];
+  engine::Prefs& p = engine::prefs();
+  double n = 0;
+  if (type == "int" && parse_number(value, n)) {
+    const int32_t actual = p.get_int(key, 0);
+    if (!p.has_key(key) && n != 0) return run.fail(line, "expected " + value + " under \"" + key + "\", found no value");
+    if (actual != static_cast<int32_t>(n))
+      return run.fail(line, "expected " + value + " under \"" + key + "\", found " + std::to_string(actual));
+  } else if (type == "float" && parse_number(value, n)) {
+    const float actual = p.get_float(key, 0);
+    if (!engine::values_match(n, actual))
+      return run.fail(line, "expected " + value + " under \"" + key + "\", found " + engine::format("{}", actual));
+  } else if (type == "text") {
+    const std::string actual = p.get_text(key, "");
+    if (actual != value) return run.fail(line, "expected \"" + value + "\" under \"" + key + "\", found \"" + actual + "\"");
+  } else {
+    return run.malformed(line, usage);
+  }
+  return true;
+}
+
+bool expect_active(ScenarioRun& run, const ScenarioLine& line) {
+  if (line.words.size() != 4 || (line.words[3] != "true" && line.words[3] != "false"))
+    return run.malformed(line, "expect active PATH true|false");
+  engine::Object* o = object_at(run, line, line.words[2]);
+  if (!o) return false;
+  const bool want = line.words[3] == "true";
+  if (o->active_self() != want)
+    return run.fail(line, std::string("expected '") + o->name() + "' " + (want ? "active" : "inactive") + ", found " +
+                              (o->active_self() ? "active" : "inactive"));
+  return true;
+}
+
+bool expect_text(ScenarioRun& run, const ScenarioLine& line) {
+  if (line.words.size() != 4) return run.malformed(line, "expect text PATH \"TEXT\"");
+  engine::PathTarget t = engine::follow_reference(engine::resolve_path(run.world(), line.words[2]));
+  if (!t) return run.fail(line, "the path '" + line.words[2] + "' does not resolve: " + t.error);
+  nlohmann::json actual;
+  if (t.kind == engine::PathTarget::Kind::Value) {
+    actual = t.read();
+  } else {
+    // A component with a "text" field, or the first such component of the object.
+    std::vector<engine::Component*> candidates;
+    if (t.kind == engine::PathTarget::Kind::Component) {
+      candidates.push_back(t.component);
+    } else {
+      for (size_t i = 0; i < t.object->component_count(); ++i) candidates.push_back(&t.object->component(i));
+    }
+    bool found = false;
+    for (engine::Component* c : candidates) {
+      const engine::Schema* s = c->type().schema;
+      if (const engine::FieldInfo* f = s->find_field("text")) {
+        actual = f->read(s->self_of(c));
+        found = true;
+        break;
+      }
+    }
+    if (!found) return run.fail(line, "'" + line.words[2] + "' shows no text");
+  }
+  if (!actual.is_string() || actual.get<std::string>() != line.words[3])
+    return run.fail(line, "expected \"" + line.words[3] + "\", found " + show(actual));
+  return true;
+}
+
+bool expect_field(ScenarioRun& run, const ScenarioLine& line) {
+  if (!need(run, line, 4, "expect field PATH VALUE")) return false;
+  engine::PathTarget t = engine::resolve_path(run.world(), line.words[2]);
+  if (!t) return run.fail(line, "the path '" + line.words[2] + "' does not resolve: " + t.error);
+  if (t.kind != engine::PathTarget::Kind::Value) return run.fail(line, "'" + line.words[2] + "' is not a value");
+  const nlohmann::json expected = parse_value(rest_of_line(line.text, 3));
+  const nlohmann::json actual = t.read();
+  if (!engine::values_match(expected, actual))
+    return run.fail(line, "expected " + show(expected) + ", found " + show(actual));
+  return true;
+}
+
+bool expect_log(ScenarioRun& run, const ScenarioLine& line) {
+  if (line.words.size() != 3) return run.malformed(line, "expect log \"TEXT\"");
+  const auto lines = engine::log_lines_since(run.log_mark);
+  run.log_mark = engine::log_count();
+  for (const auto& l : lines)
+    if (l.text.find(line.words[2]) != std::string::npos) return true;
+  std::string last = lines.empty() ? "nothing was logged" : "the last line was \"" + lines.back().text + "\"";
+  return run.fail(line, "expected a log line containing \"" + line.words[2] + "\" since the previous expect log; " + last);
+}
+
+bool expect_scene(ScenarioRun& run, const ScenarioLine& line) {
+  if (line.words.size() != 3) return run.malformed(line, "expect scene NAME");
+  const std::string& actual = run.world().scenes().active_name();
+  if (actual != line.words[2]) return run.fail(line, "expected scene '" + line.words[2] + "', found '" + actual + "'");
+  return true;
+}
+
+bool expect_timescale(ScenarioRun& run, const ScenarioLine& line) {
+  double v = 0;
+  if (line.words.size() != 3 || !parse_number(line.words[2], v)) return run.malformed(line, "expect timescale VALUE");
+  const float actual = run.world().clock().scale;
+  if (!engine::values_match(v, actual))
+    return run.fail(line, "expected time scale " + line.words[2] + ", found " + engine::format("{}", actual));
+  return true;
+}
+
+bool step_expect(ScenarioRun& run, const ScenarioLine& line) {
+  static const std::map<std::string, StepFn> kinds = {
+      {"pref", expect_pref},   {"active", expect_active}, {"text", expect_text},           {"field", expect_field},
+      {"log", expect_log},     {"scene", expect_scene},   {"timescale", expect_timescale},
+  };
+  if (line.words.size() < 2) return run.malformed(line, "expect pref|active|text|field|log|scene|timescale ...");
+  auto it = kinds.find(line.words[1]);
+  if (it == kinds.end()) return run.malformed(line, "expect pref|active|text|field|log|scene|timescale ...");
+  return it->second(run, line);
+}
+
+bool step_restart(ScenarioRun& run, const ScenarioLine& line) {
+  if (line.words.size() != 1) return run.malformed(line, "restart");
+  run.game().restart();
+  return true;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  register_step("boot", step_boot);
+  register_step("scene", step_scene);
+  register_step("wait", step_wait);
+  register_step("frames", step_frames);
+  register_step("realtime", step_realtime);
+  register_step("call", step_call);
+  register_step("set", step_set);
+  register_step("teleport", step_teleport);
+  register_step("pref", step_pref);
+  register_step("expect", step_expect);
+  register_step("restart", step_restart);
+  return true;
+}();
+
+}  // namespace
+
+void register_step(const std::string& verb, StepFn step) { steps()[verb] = std::move(step); }
+
+void ScenarioRun::frames(int n) {
+  const float dt = game_->options().dt;
+  for (int i = 0; i < n && !game_->quit_requested(); ++i) game_->frame(dt);
+}
+
+bool ScenarioRun::fail(const ScenarioLine& line, const std::string& message) {
+  std::fprintf(stderr, "%s:%d: failed: %s\n  %s\n", line.file.c_str(), line.number, line.text.c_str(), message.c_str());
+  failed_ = true;
+  return false;
+}
+
+bool ScenarioRun::malformed(const ScenarioLine& line, const std::string& usage) {
+  std::fprintf(stderr, "%s:%d: malformed step: %s\n  usage: %s\n", line.file.c_str(), line.number, line.text.c_str(),
+               usage.c_str());
+  failed_ = true;
+  return false;
+}
+
+int run_scenario_file(Game& game, const std::string& file) {
+  std::ifstream in(file);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read the scenario file\n", file.c_str());
+    return 2;
+  }
+  ScenarioRun run(game);
+  run.log_mark = engine::log_count();
+  std::string text;
+  int number = 0;
+  int executed = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos || text[first] == '#') continue;
+    ScenarioLine line;
+    line.file = file;
+    line.number = number;
+    line.text = text.substr(first);
+    std::string error;
+    if (!split_words(line.text, line.words, error)) {
+      run.malformed(line, error);
+      return 1;
+    }
+    auto it = steps().find(line.words[0]);
+    if (it == steps().end()) {
+      std::string known;
+      for (const auto& [verb, fn] : steps()) known += (known.empty() ? "" : ", ") + verb;
+      run.malformed(line, "unknown step '" + line.words[0] + "'; the steps are " + known);
+      return 1;
+    }
+    if (!it->second(run, line)) return 1;
+    ++executed;
+  }
+  std::fprintf(stderr, "%s: passed (%d steps)\n", file.c_str(), executed);
+  return 0;
+}
+
+}  // namespace app
