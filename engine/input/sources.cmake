@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES clipboard.cpp input_system.cpp)

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES input_test.cpp)
