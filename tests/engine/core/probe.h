@@ -45,6 +45,7 @@ class Probe : public engine::Component {
   static void describe(engine::SchemaBuilder<Probe>& s) {
     s.field("label", &Probe::label)
         .state("calls", &Probe::calls)
+        .state("frames", &Probe::frames)
         .method("Ping", &Probe::Ping)
         .method("Tick", &Probe::Tick)
         .method("StopAll", &Probe::StopAll);
