@@ -9,6 +9,10 @@ namespace engine {
 
 Component::~Component() = default;
 
+void report_hook_failure(const Component& component, const char* hook, const char* what) {
+  log_error("{} on '{}', {}: {}", component.type().name, component.object().name(), hook, what);
+}
+
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
 
@@ -19,11 +23,11 @@ void Component::set_enabled(bool enabled) {
   if (enabled) {
     if (destroying_ || live_) return;
     live_ = true;
-    on_enable();
+    guarded(*this, "on_enable", [this] { on_enable(); });
     if (!started_) world().queue_start(*this);
   } else if (live_) {
     live_ = false;
-    on_disable();
+    guarded(*this, "on_disable", [this] { on_disable(); });
   }
 }
 

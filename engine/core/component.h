@@ -6,6 +6,7 @@
 /// out; trigger and collision callbacks after each physics step.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,20 @@ namespace engine {
 class Object;
 class Transform;
 class World;
+
+/// Runs `fn` (a hook or a call into game code) so that an exception ends only that call: it is
+/// logged with the component and the hook's name.
+void report_hook_failure(const Component& component, const char* hook, const char* what);
+template <class Fn>
+void guarded(const Component& component, const char* hook, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    report_hook_failure(component, hook, e.what());
+  } catch (...) {
+    report_hook_failure(component, hook, "an unknown exception");
+  }
+}
 
 class Component : public Tracked {
  public:

@@ -1,8 +1,13 @@
 #include "engine/core/handle.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/core/assert.h"
+#include "engine/core/ref.h"
 
 namespace engine::handles {
 
@@ -60,3 +65,16 @@ Tracked* resolve(Handle h) {
 uint32_t live_count() { return table().live; }
 
 }  // namespace engine::handles
+
+namespace engine {
+
+void throw_missing_reference(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string text = status == 0 && name ? name : type.name();
+  std::free(name);
+  if (text.rfind("engine::", 0) == 0) text = text.substr(8);
+  throw MissingReference("a reference to a " + text + " is empty (not set in the scene, or destroyed)");
+}
+
+}  // namespace engine

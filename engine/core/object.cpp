@@ -37,12 +37,12 @@ void Object::refresh_active(bool parent_active) {
       if (c.destroying_) continue;
       if (!c.created_) {
         c.created_ = true;
-        c.on_create();
+        guarded(c, "on_create", [&c] { c.on_create(); });
         if (!active_in_hierarchy_) break;
       }
       if (c.enabled_ && !c.live_ && !c.destroying_) {
         c.live_ = true;
-        c.on_enable();
+        guarded(c, "on_enable", [&c] { c.on_enable(); });
         if (!c.started_) world_->queue_start(c);
       }
     }
@@ -52,7 +52,7 @@ void Object::refresh_active(bool parent_active) {
       Component& c = *components_[i];
       if (c.live_) {
         c.live_ = false;
-        c.on_disable();
+        guarded(c, "on_disable", [&c] { c.on_disable(); });
       }
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_active(false);
@@ -170,10 +170,10 @@ Component& Object::attach(std::unique_ptr<Component> component, const ComponentT
   world_->mark_order_dirty();
   if (wake && awake_ && active_in_hierarchy_) {
     c.created_ = true;
-    c.on_create();
+    guarded(c, "on_create", [&c] { c.on_create(); });
     if (active_in_hierarchy_ && c.enabled_ && !c.live_ && !c.destroying_) {
       c.live_ = true;
-      c.on_enable();
+      guarded(c, "on_enable", [&c] { c.on_enable(); });
       if (!c.started_) world_->queue_start(c);
     }
   }

@@ -2,11 +2,22 @@
 /// `Ref<T>`: a weak reference to an `Object` or a component. It reads as empty once its target
 /// is destroyed, so a static `instance` outlived by its scene is simply empty.
 
+#include <stdexcept>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/handle.h"
 
 namespace engine {
+
+/// Thrown when code reaches through an empty `Ref` (a scene field left unset, a destroyed
+/// target). The engine catches it around every hook, delayed call and binding, logs it with the
+/// component and hook, and carries on: that one call ends, the game keeps running.
+class MissingReference : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void throw_missing_reference(const std::type_info& type);
 
 template <class T>
 class Ref {
@@ -23,8 +34,9 @@ class Ref {
     static_assert(std::is_base_of_v<Tracked, T>, "Ref<T> needs an Object or a component type");
     return static_cast<T*>(handles::resolve(handle_));
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// The target; throws `MissingReference` when it is empty.
+  T* operator->() const { return checked(); }
+  T& operator*() const { return *checked(); }
   explicit operator bool() const { return get() != nullptr; }
   /// True when a target was set, even if it has been destroyed since.
   bool was_set() const { return static_cast<bool>(handle_); }
@@ -36,6 +48,11 @@ class Ref {
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
+  T* checked() const {
+    T* t = get();
+    if (!t) throw_missing_reference(typeid(T));
+    return t;
+  }
   Handle handle_;
 };
 

@@ -91,7 +91,7 @@ void Scheduler::run_due(double now) {
     } else {
       --live_;
     }
-    e.method->call0(c->type().schema->self_of(c));
+    guarded(*c, e.method->name.c_str(), [&] { e.method->call0(c->type().schema->self_of(c)); });
   }
 }
 

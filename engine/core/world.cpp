@@ -120,7 +120,7 @@ void World::tear_down(Object& object) {
       c.destroying_ = true;
       if (c.live_) {
         c.live_ = false;
-        c.on_disable();
+        guarded(c, "on_disable", [&c] { c.on_disable(); });
       }
     }
   });
@@ -129,7 +129,7 @@ void World::tear_down(Object& object) {
       Component& c = *o.components_[i];
       if (c.created_) {
         c.created_ = false;
-        c.on_destroy();
+        guarded(c, "on_destroy", [&c] { c.on_destroy(); });
       }
       scheduler_.cancel(c);
       routines_.stop_all(c);
@@ -160,11 +160,11 @@ void World::flush_destroys() {
       if (!c) continue;
       if (c->live_) {
         c->live_ = false;
-        c->on_disable();
+        guarded(*c, "on_disable", [c] { c->on_disable(); });
       }
       if (c->created_) {
         c->created_ = false;
-        c->on_destroy();
+        guarded(*c, "on_destroy", [c] { c->on_destroy(); });
       }
       scheduler_.cancel(*c);
       routines_.stop_all(*c);
@@ -248,7 +248,7 @@ void World::run_starts() {
     c->start_queued_ = false;
     if (c->live_ && !c->started_) {
       c->started_ = true;
-      c->on_start();
+      guarded(*c, "on_start", [c] { c->on_start(); });
     }
   }
   start_queue_.clear();
@@ -269,7 +269,7 @@ void World::rebuild_order() {
   order_dirty_ = false;
 }
 
-void World::dispatch(std::vector<Component*>& list, void (Component::*hook)()) {
+void World::dispatch(std::vector<Component*>& list, void (Component::*hook)(), const char* name) {
   if (order_dirty_) rebuild_order();
   // The list is not rebuilt during the loop: components added now start next frame, and
   // removals wait for the end of the frame.
@@ -277,7 +277,7 @@ void World::dispatch(std::vector<Component*>& list, void (Component::*hook)()) {
   Component* const* items = list.data();
   for (size_t i = 0; i < n; ++i) {
     Component* c = items[i];
-    if (c->live_ && c->started_) (c->*hook)();
+    if (c->live_ && c->started_) guarded(*c, name, [c, hook] { (c->*hook)(); });
   }
 }
 
@@ -313,7 +313,7 @@ void World::frame(float real_delta) {
     while (clock_.physics_accumulator + 1e-9 >= step) {
       clock_.physics_accumulator -= step;
       clock_.in_physics_step = true;
-      dispatch(physics_list_, &Component::on_physics_step);
+      dispatch(physics_list_, &Component::on_physics_step, "on_physics_step");
       for (System* s : ordered_systems_) s->physics_step(*this, clock_.fixed_step);
       clock_.in_physics_step = false;
     }
@@ -326,7 +326,7 @@ void World::frame(float real_delta) {
     Component* const* items = frame_list_.data();
     for (size_t i = 0; i < n; ++i) {
       Component* c = items[i];
-      if (c->live_ && c->started_) c->on_frame();
+      if (c->live_ && c->started_) guarded(*c, "on_frame", [c] { c->on_frame(); });
     }
   }
 
@@ -338,7 +338,7 @@ void World::frame(float real_delta) {
   for (System* s : ordered_systems_) s->update(*this, clock_.delta);
 
   // 8. Late frame hooks.
-  dispatch(late_list_, &Component::on_late_frame);
+  dispatch(late_list_, &Component::on_late_frame, "on_late_frame");
 
   // 9. Render.
   if (def_.render_every_frame || render_requested_) {
@@ -367,7 +367,7 @@ void World::unload_scene(Scene& scene) {
         c.destroying_ = true;
         if (c.live_) {
           c.live_ = false;
-          c.on_disable();
+          guarded(c, "on_disable", [&c] { c.on_disable(); });
         }
       }
     });
@@ -378,7 +378,7 @@ void World::unload_scene(Scene& scene) {
         Component& c = *o.components_[k];
         if (c.created_) {
           c.created_ = false;
-          c.on_destroy();
+          guarded(c, "on_destroy", [&c] { c.on_destroy(); });
         }
         scheduler_.cancel(c);
         routines_.stop_all(c);

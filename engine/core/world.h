@@ -140,7 +140,7 @@ class World {
   friend class SceneManager;
   void rebuild_order();
   void run_starts();
-  void dispatch(std::vector<Component*>& list, void (Component::*hook)());
+  void dispatch(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
   void flush_destroys();
   void tear_down(Object& object);
   Scene& add_scene(std::string name, int build_index);

@@ -44,11 +44,22 @@ bool call_method(Component& component, std::string_view method, const nlohmann::
   }
   WorldReadContext ctx;
   ctx.file = engine::format("call {}.{}", component.type().name, method);
-  if (m->params.empty()) {
-    m->call0(schema->self_of(&component));
-    return true;
+  bool threw = false;
+  auto note = [&](const char* what) {
+    report_hook_failure(component, m->name.c_str(), what);
+    threw = true;
+  };
+  try {
+    if (m->params.empty())
+      m->call0(schema->self_of(&component));
+    else
+      m->call(schema->self_of(&component), args, ctx);
+  } catch (const std::exception& e) {
+    note(e.what());
+  } catch (...) {
+    note("an unknown exception");
   }
-  m->call(schema->self_of(&component), args, ctx);
+  if (threw) return false;
   for (const auto& p : ctx.problems) log_error(p.text());
   return ctx.problems.empty();
 }

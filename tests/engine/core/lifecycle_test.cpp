@@ -1,6 +1,7 @@
 // The order of component hooks across activation, enabling, frames, destruction and loads.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "tests/engine/core/probe.h"
 #include "tests/support/test_world.h"
 
@@ -176,4 +177,27 @@ TEST(Persistence, KeptObjectsSurviveSceneLoads) {
   EXPECT_EQ(t.world().find("kept/child"), &child);
   EXPECT_EQ(t.world().find("gone"), nullptr);
   EXPECT_TRUE(child.get_component<Probe>()->is_live());
+}
+
+TEST(Lifecycle, EmptyReferenceEndsOnlyThatHook) {
+  TestWorld t;
+  struct Careless : Component {
+    Ref<Probe> missing;
+    int reached = 0;
+    void on_frame() override {
+      missing->Ping();  // never set in the scene
+      ++reached;
+    }
+  };
+  auto& careless = t.world().create_object("careless").add_component<Careless>();
+  Probe& p = probe_on(t.world().create_object("after"), "after");
+  const size_t before = log_count();
+  t.frames(2);
+  EXPECT_EQ(careless.reached, 0);
+  EXPECT_EQ(p.frames, 2) << "later components still run";
+  auto lines = log_lines_since(before);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].text.find("on 'careless', on_frame: a reference to a testing_support::Probe is empty"),
+            std::string::npos)
+      << lines[0].text;
 }
