@@ -38,6 +38,10 @@ std::vector<std::string> MemoryPrefs::keys() const {
   for (const auto& [k, v] : values_) out.push_back(k);
   return out;
 }
+const MemoryPrefs::Value* MemoryPrefs::find(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
 bool MemoryPrefs::save() {
   ++save_count_;
   return true;

@@ -10,6 +10,9 @@ namespace engine {
 
 class MemoryPrefs final : public Prefs {
  public:
+  /// One stored value; its alternative is its type.
+  using Value = std::variant<int32_t, float, std::string>;
+
   int32_t get_int(std::string_view key, int32_t fallback = 0) const override;
   float get_float(std::string_view key, float fallback = 0.0f) const override;
   std::string get_text(std::string_view key, std::string_view fallback = {}) const override;
@@ -25,9 +28,11 @@ class MemoryPrefs final : public Prefs {
 
   /// How many times `save()` was called (tests check that a flush was asked for).
   int save_count() const { return save_count_; }
+  /// The value under `key` with its type, or nullptr when the key is missing (stores that
+  /// keep this map as their in-memory view write it out from here).
+  const Value* find(std::string_view key) const;
 
  private:
-  using Value = std::variant<int32_t, float, std::string>;
   std::map<std::string, Value, std::less<>> values_;
   int save_count_ = 0;
 };

@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES prefs.cpp memory_prefs.cpp)
+set(FOLDER_SOURCES prefs.cpp memory_prefs.cpp data_dir.cpp)

@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES save_placeholder.cpp)
+set(FOLDER_SOURCES player_prefs_manager.cpp preferences.cpp constant.cpp)

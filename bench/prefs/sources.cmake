@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES prefs_bench.cpp)

@@ -1,0 +1,152 @@
+// A writer process is killed with SIGKILL at random moments, again and again, on the same
+// store. After each kill the store must open (never be taken for a damaged file) and hold
+// every value the writer had committed, and each commit must be whole.
+//
+// The writer is this test binary run again with kWriterEnv naming the folder: it then writes
+// and commits forever, printing each commit's number to stdout once the commit has returned.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "backends/sqlite/sqlite_prefs.h"
+#include "engine/core/log.h"
+#include "tests/support/test_world.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kWriterEnv = "MORWICK_PREFS_KILL_WRITER";
+constexpr int kSlots = 37;  // keys rewritten in turn: commit i writes slot i % kSlots
+constexpr int kKills = 40;
+
+std::string slot_key(int i) { return "slot" + std::to_string(i % kSlots); }
+
+// Commit i writes slot(i) = i, "count" = i, "half" = i / 2 and "text" = "i", then every 16th
+// commit is a save (so kills also land in snapshot refreshes).
+[[noreturn]] void run_writer(const char* dir) {
+  engine::SqlitePrefs store(dir);
+  if (!store.has_file()) _exit(2);
+  for (int i = store.get_int("count") + 1;; ++i) {
+    store.set_int(slot_key(i), i);
+    store.set_int("count", i);
+    store.set_float("half", static_cast<float>(i) * 0.5f);
+    store.set_text("text", std::to_string(i));
+    if (i % 16 == 0) {
+      if (!store.save()) _exit(3);
+    } else {
+      store.commit();
+      if (store.has_pending_writes()) _exit(3);
+    }
+    const std::string line = std::to_string(i) + "\n";
+    if (write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+  }
+}
+
+// Runs before the test framework when this process is the writer; a no-op otherwise.
+[[maybe_unused]] const bool writer_mode = [] {
+  if (const char* dir = std::getenv(kWriterEnv)) run_writer(dir);
+  return false;
+}();
+
+struct Writer {
+  pid_t pid = -1;
+  int output = -1;  // read end of the writer's stdout
+  std::string unread;
+  int last_reported = 0;
+
+  // Reads what the writer printed, waiting at most `timeout_ms`; false at end of output.
+  bool read_reports(int timeout_ms) {
+    pollfd p{output, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = read(output, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    unread.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = unread.find('\n')) != std::string::npos; unread.erase(0, end + 1))
+      last_reported = std::stoi(unread.substr(0, end));
+    return true;
+  }
+};
+
+Writer start_writer(const std::filesystem::path& dir) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+  env_text.push_back(std::string(kWriterEnv) + "=" + dir.string());
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  Writer w;
+  if (posix_spawn(&w.pid, self, &actions, nullptr, argv, env.data()) != 0) w.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  w.output = fds[0];
+  return w;
+}
+
+TEST(SqliteReliability, SigkillAtRandomMomentsLosesNoCommittedValue) {
+  testing_support::TempDir dir;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  int committed = 0;  // what the store held after the previous kill
+
+  for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+    SCOPED_TRACE("kill " + std::to_string(kill_number));
+    Writer w = start_writer(dir.path());
+    ASSERT_GT(w.pid, 0);
+    // Every fourth kill lands anywhere from start-up on (opening, recovery); the others once
+    // the writer is committing.
+    if (kill_number % 4 != 0) {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (w.last_reported == 0 && std::chrono::steady_clock::now() < give_up)
+        if (!w.read_reports(50)) break;
+      ASSERT_GT(w.last_reported, 0) << "the writer never committed";
+    }
+    const auto kill_at = std::chrono::steady_clock::now() +
+                         std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random));
+    while (std::chrono::steady_clock::now() < kill_at) w.read_reports(1);
+    ASSERT_EQ(kill(w.pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(w.pid, &status, 0), w.pid);
+    while (w.read_reports(100)) {
+    }
+    close(w.output);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself, status " << status;
+
+    const size_t since = engine::log_count();
+    engine::SqlitePrefs store(dir.path());
+    ASSERT_TRUE(store.has_file());
+    for (const auto& line : engine::log_lines_since(since))
+      EXPECT_LT(line.level, engine::LogLevel::Warning) << "opening after a kill logged: " << line.text;
+    const int count = store.get_int("count");
+    const int known = std::max(committed, w.last_reported);
+    ASSERT_GE(count, known) << "a committed value was lost";
+    ASSERT_LE(count, known + 1) << "at most the commit in flight may land unreported";
+    // Each commit is whole: every key shows the last commit that wrote it.
+    EXPECT_EQ(store.get_float("half"), static_cast<float>(count) * 0.5f);
+    EXPECT_EQ(store.get_text("text"), count ? std::to_string(count) : "");
+    for (int i = std::max(1, count - kSlots + 1); i <= count; ++i) ASSERT_EQ(store.get_int(slot_key(i)), i);
+    committed = count;
+  }
+  EXPECT_GT(committed, kKills) << "the writer should have made real progress";
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES save_test.cpp)
