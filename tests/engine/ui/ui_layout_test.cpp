@@ -1,0 +1,82 @@
+// Rectangles: anchors, pivots and sizes in a canvas scaled to the screen; local scale.
+#include <gtest/gtest.h>
+
+#include "tests/engine/ui/ui_fixture.h"
+
+using namespace engine;
+using testing_support::UiFixture;
+
+namespace {
+void expect_rect(const Rect& r, float x, float y, float w, float h, const std::string& what) {
+  EXPECT_NEAR(r.x, x, 1e-3) << what;
+  EXPECT_NEAR(r.y, y, 1e-3) << what;
+  EXPECT_NEAR(r.width, w, 1e-3) << what;
+  EXPECT_NEAR(r.height, h, 1e-3) << what;
+}
+}  // namespace
+
+TEST(UiLayout, AnchorsPivotAndSizeOnScaledScreens) {
+  struct Case {
+    Vec2 screen;
+    float match;
+    float x, y, w, h;  // expected screen rectangle of the corner badge
+  };
+  // A 100 × 50 badge pinned 10 units in from the top-right corner.
+  const Case cases[] = {
+      {{1280, 720}, 0.5f, 1170, 660, 100, 50},
+      {{2560, 1440}, 0.5f, 2340, 1320, 200, 100},
+      {{640, 720}, 0.0f, 585, 690, 50, 25},       // follows the width: half size
+      {{640, 720}, 1.0f, 530, 660, 100, 50},      // follows the height: reference size
+  };
+  for (const Case& c : cases) {
+    UiFixture f;
+    f.ui.set_screen_size(c.screen);
+    Object& canvas = f.canvas();
+    canvas.get_component<Canvas>()->match = c.match;
+    Object& badge = f.element(canvas, "badge", {-10, -10}, {100, 50});
+    auto* r = badge.get_component<UiRect>();
+    r->anchor_min = r->anchor_max = r->pivot = {1, 1};
+    f.ui.layout(f.world());
+    expect_rect(f.ui.node_of(badge)->screen, c.x, c.y, c.w, c.h,
+                "screen " + std::to_string(int(c.screen.x)) + " match " + std::to_string(c.match));
+  }
+}
+
+TEST(UiLayout, StretchedChildrenAndScaleAboutThePivot) {
+  UiFixture f;
+  Object& canvas = f.canvas();
+  Object& panel = f.element(canvas, "panel", {0, 0}, {400, 200});  // centred: 440..840 × 260..460
+  Object& inset = f.element(panel, "inset", {0, 0}, {-20, -40});
+  auto* r = inset.get_component<UiRect>();
+  r->anchor_min = {0, 0};
+  r->anchor_max = {1, 1};
+  Object& left_half = f.element(panel, "left", {0, 0}, {0, 0});
+  auto* l = left_half.get_component<UiRect>();
+  l->anchor_min = {0, 0};
+  l->anchor_max = {0.5f, 1};
+  f.ui.layout(f.world());
+  expect_rect(f.ui.node_of(panel)->screen, 440, 260, 400, 200, "panel");
+  expect_rect(f.ui.node_of(inset)->screen, 450, 280, 380, 160, "inset: stretched less 20 × 40");
+  expect_rect(f.ui.node_of(left_half)->screen, 440, 260, 200, 200, "left half");
+
+  panel.transform().set_local_scale({0.5f, 0.5f, 1});
+  f.ui.layout(f.world());
+  expect_rect(f.ui.node_of(panel)->screen, 540, 310, 200, 100, "scaled about its centre");
+  expect_rect(f.ui.node_of(left_half)->screen, 540, 310, 100, 100, "children scale with it");
+}
+
+TEST(UiLayout, OnlyActiveObjectsUnderLiveCanvasesAreLaidOut) {
+  UiFixture f;
+  Object& shown = f.canvas("shown");
+  Object& hidden = f.canvas("hidden");
+  Object& a = f.panel(shown, "a", {0, 0}, {10, 10});
+  Object& b = f.panel(hidden, "b", {0, 0}, {10, 10});
+  Object& c = f.panel(a, "c", {0, 0}, {10, 10});
+  hidden.get_component<Canvas>()->set_enabled(false);
+  a.set_active(false);
+  f.ui.layout(f.world());
+  EXPECT_EQ(f.ui.node_of(a), nullptr);
+  EXPECT_EQ(f.ui.node_of(b), nullptr);
+  EXPECT_EQ(f.ui.node_of(c), nullptr);
+  EXPECT_NE(f.ui.node_of(shown), nullptr);
+}
