@@ -1,0 +1,598 @@
+#include "backends/bullet/bullet_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "backends/bullet/bullet_convert.h"
+#include "engine/core/system.h"
+#include "engine/core/world.h"
+#include "engine/physics/debug_draw.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+namespace {
+
+using bullet::to_bt;
+using bullet::to_glm;
+
+// Solid colliders touch as soon as their manifold holds a point: Bullet adds one a little
+// before the surfaces meet (within the contact threshold), in the step that slows the bodies
+// down, so the impact is reported with the velocities it had.
+constexpr float kSolidTouch = std::numeric_limits<float>::infinity();
+// Shape of a rigid body without colliders: it moves but touches nothing.
+constexpr float kPlaceholderRadius = 0.05f;
+
+struct BodyInfo {
+  BodyMotion motion = BodyMotion::Static;
+  bool trigger = false;
+  bool compound = false;  // the colliders are children of a compound shape, by child index
+  int layer = 0;
+  uint64_t group = 0;
+  std::vector<Collider*> colliders;
+
+  Collider* collider(int child) const {
+    if (colliders.empty()) return nullptr;
+    if (!compound) return colliders.front();
+    return child >= 0 && static_cast<size_t>(child) < colliders.size() ? colliders[child] : nullptr;
+  }
+};
+
+const BodyInfo* info_of(const btCollisionObject* o) {
+  return o ? static_cast<const BodyInfo*>(o->getUserPointer()) : nullptr;
+}
+
+// The pairing rules of the physics world (see physics_world.h).
+bool should_pair(const BodyInfo& a, const BodyInfo& b) {
+  if (a.colliders.empty() || b.colliders.empty()) return false;
+  if (a.group != 0 && a.group == b.group) return false;
+  if (a.motion == BodyMotion::Static && b.motion == BodyMotion::Static) return false;
+  if (!a.trigger && !b.trigger) return a.motion == BodyMotion::Dynamic || b.motion == BodyMotion::Dynamic;
+  return true;
+}
+
+bool on_layer(const BodyInfo& info, uint32_t mask) { return info.layer >= 0 && info.layer < 32 && ((mask >> info.layer) & 1u); }
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const BodyInfo* a = info_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const BodyInfo* b = info_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return a && b && should_pair(*a, *b);
+  }
+};
+
+class DrawAdapter final : public btIDebugDraw {
+ public:
+  explicit DrawAdapter(DebugDraw& out) : out_(out) {}
+  void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
+    out_.line(to_glm(from), to_glm(to), Color{color.x(), color.y(), color.z(), 1});
+  }
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+  void reportErrorWarning(const char*) override {}
+  void draw3dText(const btVector3&, const char*) override {}
+  void setDebugMode(int mode) override { mode_ = mode; }
+  int getDebugMode() const override { return mode_; }
+
+ private:
+  DebugDraw& out_;
+  int mode_ = DBG_DrawWireframe;
+};
+
+struct MeshData {
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+};
+
+struct Slot {
+  uint32_t generation = 1;
+  bool used = false;
+  BodyInfo info;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody unless static
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> children;
+  std::vector<std::unique_ptr<MeshData>> meshes;
+};
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+class BulletBackend final : public PhysicsBackend {
+ public:
+  BulletBackend() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_->getPairCache()->setOverlapFilterCallback(&filter_);
+    // Resting static colliders keep their bounds; moved ones are updated one by one.
+    world_->setForceUpdateAllAabbs(false);
+    slots_.push_back(std::make_unique<Slot>());  // index 0 is the null handle
+  }
+
+  ~BulletBackend() override {
+    for (auto& s : slots_)
+      if (s->used) remove_from_world(*s);
+    world_->getPairCache()->setOverlapFilterCallback(nullptr);
+  }
+
+  PhysicsStatus create_body(const BodyDef& def, BodyHandle& out) override {
+    out = {};
+    if (def.shapes.empty() && (def.motion == BodyMotion::Static || def.trigger)) return PhysicsStatus::InvalidShape;
+    if (!finite(def.position)) return PhysicsStatus::InvalidShape;
+    const uint32_t index = acquire();
+    Slot& s = *slots_[index];
+    s.info.motion = def.motion;
+    s.info.trigger = def.trigger;
+    s.info.layer = def.layer;
+    s.info.group = def.group;
+    s.info.colliders.clear();
+    const bool compound = def.shapes.size() > 1 || (def.shapes.size() == 1 && def.shapes[0].shape.center != Vec3(0));
+    s.info.compound = compound;
+
+    PhysicsStatus status = PhysicsStatus::Ok;
+    if (def.shapes.empty()) {
+      s.shape = std::make_unique<btSphereShape>(kPlaceholderRadius);
+    } else if (!compound) {
+      status = make_shape(def.shapes[0].shape, s, s.shape);
+      s.info.colliders.push_back(def.shapes[0].collider);
+    } else {
+      auto parent = std::make_unique<btCompoundShape>(false, static_cast<int>(def.shapes.size()));
+      for (const BodyShape& bs : def.shapes) {
+        std::unique_ptr<btCollisionShape> child;
+        status = make_shape(bs.shape, s, child);
+        if (status != PhysicsStatus::Ok) break;
+        btTransform local;
+        local.setIdentity();
+        local.setOrigin(to_bt(bs.shape.center));
+        parent->addChildShape(local, child.get());
+        s.children.push_back(std::move(child));
+        s.info.colliders.push_back(bs.collider);
+      }
+      s.shape = std::move(parent);
+    }
+    if (status != PhysicsStatus::Ok) {
+      release(index);
+      return status;
+    }
+
+    const btTransform pose = to_bt(def.position, glm::normalize(def.rotation));
+    const float friction = def.shapes.empty() ? 0.5f : def.shapes[0].shape.friction;
+    const float bounciness = def.shapes.empty() ? 0.0f : def.shapes[0].shape.bounciness;
+    if (def.motion == BodyMotion::Static) {
+      auto object = std::make_unique<btCollisionObject>();
+      object->setCollisionShape(s.shape.get());
+      object->setWorldTransform(pose);
+      object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                (def.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+      object->setFriction(friction);
+      object->setRestitution(bounciness);
+      object->setUserPointer(&s.info);
+      world_->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+      s.object = std::move(object);
+      wake_static(*s.object);
+    } else {
+      const bool dynamic = def.motion == BodyMotion::Dynamic;
+      const float mass = dynamic ? std::max(def.dynamics.mass, 1e-4f) : 0.0f;
+      btVector3 inertia(0, 0, 0);
+      if (dynamic) s.shape->calculateLocalInertia(mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, s.shape.get(), inertia);
+      ci.m_startWorldTransform = pose;
+      ci.m_friction = friction;
+      ci.m_restitution = bounciness;
+      auto body = std::make_unique<btRigidBody>(ci);
+      body->setUserPointer(&s.info);
+      if (def.trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      if (dynamic) {
+        apply_dynamics(*body, def.dynamics);
+        world_->addRigidBody(body.get());
+        body->setLinearVelocity(to_bt(def.velocity) * body->getLinearFactor());
+        body->setAngularVelocity(to_bt(def.angular_velocity) * body->getAngularFactor());
+      } else {
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        world_->addRigidBody(body.get());
+      }
+      s.object = std::move(body);
+    }
+    out = {index, s.generation};
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus destroy_body(BodyHandle h) override {
+    Slot* s = slot(h);
+    if (!s) return PhysicsStatus::InvalidHandle;
+    remove_from_world(*s);
+    release(h.index);
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus set_pose(BodyHandle h, Vec3 position, Quat rotation) override {
+    Slot* s = slot(h);
+    if (!s) return PhysicsStatus::InvalidHandle;
+    if (!finite(position)) return PhysicsStatus::InvalidShape;
+    const btTransform pose = to_bt(position, glm::normalize(rotation));
+    btCollisionObject& o = *s->object;
+    switch (s->info.motion) {
+      case BodyMotion::Static:
+        o.setWorldTransform(pose);
+        o.setInterpolationWorldTransform(pose);
+        wake_static(o);
+        break;
+      case BodyMotion::Kinematic:
+        // The step derives the body's velocity from the last pose to this one.
+        o.setWorldTransform(pose);
+        break;
+      case BodyMotion::Dynamic:
+        btRigidBody::upcast(&o)->setCenterOfMassTransform(pose);
+        o.activate(true);
+        break;
+    }
+    world_->updateSingleAabb(&o);
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus pose(BodyHandle h, Vec3& position, Quat& rotation) const override {
+    const Slot* s = slot(h);
+    if (!s) return PhysicsStatus::InvalidHandle;
+    const btTransform& t = s->object->getWorldTransform();
+    position = to_glm(t.getOrigin());
+    rotation = to_glm(t.getRotation());
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus set_layer(BodyHandle h, int layer) override {
+    Slot* s = slot(h);
+    if (!s) return PhysicsStatus::InvalidHandle;
+    s->info.layer = layer;
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus set_dynamics(BodyHandle h, const BodyDynamics& d) override {
+    btRigidBody* body = dynamic_body(h);
+    if (!body) return PhysicsStatus::InvalidHandle;
+    apply_dynamics(*body, d);
+    body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+    body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
+    body->activate(true);
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus velocity(BodyHandle h, Vec3& linear, Vec3& angular) const override {
+    const Slot* s = slot(h);
+    if (!s) return PhysicsStatus::InvalidHandle;
+    const btRigidBody* body = btRigidBody::upcast(s->object.get());
+    linear = body ? to_glm(body->getLinearVelocity()) : Vec3(0);
+    angular = body ? to_glm(body->getAngularVelocity()) : Vec3(0);
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus set_velocity(BodyHandle h, Vec3 linear, Vec3 angular) override {
+    btRigidBody* body = dynamic_body(h);
+    if (!body) return PhysicsStatus::InvalidHandle;
+    body->setLinearVelocity(to_bt(linear) * body->getLinearFactor());
+    body->setAngularVelocity(to_bt(angular) * body->getAngularFactor());
+    body->activate(true);
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus add_force(BodyHandle h, Vec3 force, ForceMode mode) override {
+    btRigidBody* body = dynamic_body(h);
+    if (!body) return PhysicsStatus::InvalidHandle;
+    const btVector3 f = to_bt(force);
+    const btScalar mass = body->getInvMass() > 0 ? btScalar(1) / body->getInvMass() : btScalar(0);
+    switch (mode) {
+      case ForceMode::Force: body->applyCentralForce(f); break;
+      case ForceMode::Acceleration: body->applyCentralForce(f * mass); break;
+      case ForceMode::Impulse: body->applyCentralImpulse(f); break;
+      case ForceMode::VelocityChange: body->setLinearVelocity(body->getLinearVelocity() + f * body->getLinearFactor()); break;
+    }
+    body->activate(true);
+    return PhysicsStatus::Ok;
+  }
+
+  PhysicsStatus add_torque(BodyHandle h, Vec3 torque, ForceMode mode) override {
+    btRigidBody* body = dynamic_body(h);
+    if (!body) return PhysicsStatus::InvalidHandle;
+    const btVector3 t = to_bt(torque);
+    switch (mode) {
+      case ForceMode::Force: body->applyTorque(t); break;
+      case ForceMode::Acceleration: {
+        // Torque that gives this angular acceleration: the world inertia tensor times it.
+        const btVector3 inv = body->getInvInertiaDiagLocal();
+        const Vec3 diag(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
+        const btMatrix3x3& r = body->getWorldTransform().getBasis();
+        body->applyTorque(r * bullet::diagonal(diag) * r.transpose() * t);
+        break;
+      }
+      case ForceMode::Impulse: body->applyTorqueImpulse(t); break;
+      case ForceMode::VelocityChange: body->setAngularVelocity(body->getAngularVelocity() + t * body->getAngularFactor()); break;
+    }
+    body->activate(true);
+    return PhysicsStatus::Ok;
+  }
+
+  bool sleeping(BodyHandle h) const override {
+    const Slot* s = slot(h);
+    return s && s->info.motion == BodyMotion::Dynamic && !s->object->isActive();
+  }
+
+  void wake(BodyHandle h) override {
+    if (Slot* s = slot(h)) s->object->activate(true);
+  }
+
+  void set_gravity(Vec3 gravity) override { world_->setGravity(to_bt(gravity)); }
+
+  void step(float seconds) override {
+    world_->stepSimulation(seconds, 0);
+    for (btCollisionObject* o : woken_) o->setActivationState(ISLAND_SLEEPING);
+    woken_.clear();
+  }
+
+  void touching_pairs(std::vector<TouchingPair>& out) override {
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+      const BodyInfo* a = info_of(m->getBody0());
+      const BodyInfo* b = info_of(m->getBody1());
+      if (!a || !b) continue;
+      const float limit = a->trigger || b->trigger ? 0.0f : kSolidTouch;
+      // The deepest point of each pair of colliders in this manifold.
+      struct Best {
+        int child_a, child_b;
+        const btManifoldPoint* point;
+      };
+      Best best[4];
+      int count = 0;
+      for (int k = 0; k < m->getNumContacts(); ++k) {
+        const btManifoldPoint& p = m->getContactPoint(k);
+        if (p.getDistance() > limit) continue;
+        const int ca = a->compound ? p.m_index0 : 0;
+        const int cb = b->compound ? p.m_index1 : 0;
+        int j = 0;
+        while (j < count && (best[j].child_a != ca || best[j].child_b != cb)) ++j;
+        if (j == count) {
+          if (count == 4) continue;
+          best[count++] = {ca, cb, &p};
+        } else if (p.getDistance() < best[j].point->getDistance()) {
+          best[j].point = &p;
+        }
+      }
+      for (int j = 0; j < count; ++j) {
+        Collider* ca = a->collider(best[j].child_a);
+        Collider* cb = b->collider(best[j].child_b);
+        if (!ca || !cb) continue;
+        const btManifoldPoint& p = *best[j].point;
+        out.push_back({ca, cb, to_glm(p.getPositionWorldOnB()), to_glm(p.m_normalWorldOnB), p.getDistance()});
+      }
+    }
+  }
+
+  bool raycast(Vec3 from, Vec3 to, uint32_t mask, RayResult& out) const override {
+    RayCallback cb(to_bt(from), to_bt(to), mask);
+    world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    if (!cb.hasHit()) return false;
+    const BodyInfo* info = info_of(cb.m_collisionObject);
+    if (!info) return false;
+    out.collider = info->collider(cb.child);
+    out.fraction = cb.m_closestHitFraction;
+    out.point = to_glm(cb.m_hitPointWorld);
+    out.normal = glm::normalize(to_glm(cb.m_hitNormalWorld));
+    return out.collider != nullptr;
+  }
+
+  void overlap_sphere(Vec3 center, float radius, uint32_t mask, bool include_triggers,
+                      std::vector<Collider*>& out) const override {
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform pose;
+    pose.setIdentity();
+    pose.setOrigin(to_bt(center));
+    probe.setWorldTransform(pose);
+    OverlapCallback cb(&probe, mask, include_triggers, out);
+    world_->contactTest(&probe, cb);
+  }
+
+  void draw(DebugDraw& draw) const override {
+    DrawAdapter adapter(draw);
+    world_->setDebugDrawer(&adapter);
+    world_->debugDrawWorld();
+    world_->setDebugDrawer(nullptr);
+  }
+
+  size_t body_count() const override { return static_cast<size_t>(world_->getNumCollisionObjects()); }
+
+ private:
+  struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, uint32_t layer_mask)
+        : ClosestRayResultCallback(from, to), mask(layer_mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const BodyInfo* info = info_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return info && !info->trigger && !info->colliders.empty() && on_layer(*info, mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+      // For a compound shape the child's index comes as the "triangle" index.
+      child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+    }
+    uint32_t mask;
+    int child = -1;
+  };
+
+  struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject* probe_object, uint32_t layer_mask, bool triggers, std::vector<Collider*>& found)
+        : probe(probe_object), mask(layer_mask), include_triggers(triggers), out(found) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const BodyInfo* info = info_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return info && !info->colliders.empty() && on_layer(*info, mask) && (include_triggers || !info->trigger);
+    }
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+      const bool probe_first = w0->getCollisionObject() == probe;
+      const BodyInfo* info = info_of(probe_first ? w1->getCollisionObject() : w0->getCollisionObject());
+      if (!info || p.getDistance() > 0) return 0;
+      const int index = probe_first ? index1 : index0;
+      if (Collider* c = info->collider(info->compound ? index : 0)) out.push_back(c);
+      return 0;
+    }
+    const btCollisionObject* probe;
+    uint32_t mask;
+    bool include_triggers;
+    std::vector<Collider*>& out;
+  };
+
+  uint32_t acquire() {
+    if (!free_.empty()) {
+      const uint32_t i = free_.back();
+      free_.pop_back();
+      slots_[i]->used = true;
+      return i;
+    }
+    slots_.push_back(std::make_unique<Slot>());
+    slots_.back()->used = true;
+    return static_cast<uint32_t>(slots_.size() - 1);
+  }
+
+  void release(uint32_t index) {
+    Slot& s = *slots_[index];
+    s.object.reset();
+    s.shape.reset();
+    s.children.clear();
+    s.meshes.clear();
+    s.info.colliders.clear();
+    s.used = false;
+    ++s.generation;
+    free_.push_back(index);
+  }
+
+  void remove_from_world(Slot& s) {
+    if (!s.object) return;
+    std::erase(woken_, s.object.get());
+    if (btRigidBody* body = btRigidBody::upcast(s.object.get())) {
+      world_->removeRigidBody(body);
+    } else {
+      world_->removeCollisionObject(s.object.get());
+    }
+  }
+
+  Slot* slot(BodyHandle h) {
+    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    Slot& s = *slots_[h.index];
+    return s.used && s.generation == h.generation && s.object ? &s : nullptr;
+  }
+  const Slot* slot(BodyHandle h) const { return const_cast<BulletBackend*>(this)->slot(h); }
+
+  btRigidBody* dynamic_body(BodyHandle h) {
+    Slot* s = slot(h);
+    return s && s->info.motion == BodyMotion::Dynamic ? btRigidBody::upcast(s->object.get()) : nullptr;
+  }
+
+  // A static collider that appeared or moved takes part in the next step's collision
+  // detection even against sleeping bodies, then rests again.
+  void wake_static(btCollisionObject& o) {
+    if (o.getActivationState() != ACTIVE_TAG) {
+      o.setActivationState(ACTIVE_TAG);
+      woken_.push_back(&o);
+    } else if (std::find(woken_.begin(), woken_.end(), &o) == woken_.end()) {
+      woken_.push_back(&o);
+    }
+  }
+
+  void apply_dynamics(btRigidBody& body, const BodyDynamics& d) {
+    const float mass = std::max(d.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body.setLinearFactor(to_bt(d.linear_factor));
+    body.setAngularFactor(to_bt(d.angular_factor));
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    body.setDamping(std::clamp(d.linear_damping, 0.0f, 1.0f), std::clamp(d.angular_damping, 0.0f, 1.0f));
+    if (d.gravity) {
+      body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(world_->getGravity());
+    } else {
+      body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+  }
+
+  PhysicsStatus make_shape(const ColliderShape& c, Slot& s, std::unique_ptr<btCollisionShape>& out) {
+    switch (c.kind) {
+      case ShapeKind::Box: {
+        if (!finite(c.half_extents)) return PhysicsStatus::InvalidShape;
+        auto box = std::make_unique<btBoxShape>(to_bt(c.half_extents));
+        // The margin lies inside the box; thin boxes need a thin one.
+        const float smallest = std::min({c.half_extents.x, c.half_extents.y, c.half_extents.z});
+        box->setMargin(std::clamp(smallest * 0.5f, 0.001f, 0.04f));
+        out = std::move(box);
+        return PhysicsStatus::Ok;
+      }
+      case ShapeKind::Sphere:
+        if (!std::isfinite(c.radius)) return PhysicsStatus::InvalidShape;
+        out = std::make_unique<btSphereShape>(c.radius);
+        return PhysicsStatus::Ok;
+      case ShapeKind::Capsule: {
+        if (!std::isfinite(c.radius) || !std::isfinite(c.height)) return PhysicsStatus::InvalidShape;
+        const float middle = std::max(0.0f, c.height - 2 * c.radius);
+        switch (c.axis) {
+          case Axis::X: out = std::make_unique<btCapsuleShapeX>(c.radius, middle); break;
+          case Axis::Y: out = std::make_unique<btCapsuleShape>(c.radius, middle); break;
+          case Axis::Z: out = std::make_unique<btCapsuleShapeZ>(c.radius, middle); break;
+        }
+        return PhysicsStatus::Ok;
+      }
+      case ShapeKind::Mesh: {
+        if (!c.vertices || !c.triangles || c.triangles->empty() || c.triangles->size() % 3 != 0)
+          return PhysicsStatus::InvalidMesh;
+        const int count = static_cast<int>(c.vertices->size());
+        for (int i : *c.triangles)
+          if (i < 0 || i >= count) return PhysicsStatus::InvalidMesh;
+        auto mesh = std::make_unique<MeshData>();
+        mesh->vertices.reserve(c.vertices->size() * 3);
+        for (Vec3 v : *c.vertices) {
+          v *= c.mesh_scale;
+          if (!finite(v)) return PhysicsStatus::InvalidShape;
+          mesh->vertices.insert(mesh->vertices.end(), {v.x, v.y, v.z});
+        }
+        mesh->indices = *c.triangles;
+        mesh->array = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(), static_cast<int>(3 * sizeof(int)), count,
+            mesh->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+        out = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
+        s.meshes.push_back(std::move(mesh));
+        return PhysicsStatus::Ok;
+      }
+    }
+    return PhysicsStatus::InvalidShape;
+  }
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  PairFilter filter_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<uint32_t> free_;
+  std::vector<btCollisionObject*> woken_;
+};
+
+}  // namespace
+
+std::unique_ptr<PhysicsBackend> make_bullet_backend() { return std::make_unique<BulletBackend>(); }
+
+PhysicsWorld& install_bullet_physics(World& world) {
+  if (auto* existing = world.find_system<PhysicsWorld>()) return *existing;
+  auto system = std::make_unique<PhysicsWorld>(world, make_bullet_backend());
+  PhysicsWorld& physics = *system;
+  world.add_system(std::move(system), system_order::kPhysics);
+  return physics;
+}
+
+}  // namespace engine

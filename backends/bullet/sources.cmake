@@ -1,0 +1,2 @@
+set(FOLDER_SOURCES bullet_backend.cpp)
+set(FOLDER_LIBRARIES PkgConfig::BULLET)

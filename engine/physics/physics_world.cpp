@@ -1,0 +1,593 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+const char* physics_status_text(PhysicsStatus status) {
+  switch (status) {
+    case PhysicsStatus::Ok: return "ok";
+    case PhysicsStatus::InvalidHandle: return "the body no longer exists";
+    case PhysicsStatus::InvalidShape: return "a size is not a finite number";
+    case PhysicsStatus::InvalidMesh: return "the mesh has no triangles or an index out of range";
+  }
+  return "unknown status";
+}
+
+namespace {
+
+// Rays "without end" stop here: far beyond any house.
+constexpr float kFarAway = 10000.0f;
+
+std::string path_of(const Object& o) { return o.parent() ? path_of(*o.parent()) + "/" + o.name() : o.name(); }
+
+}  // namespace
+
+/// What the world keeps per object that has registered colliders or a rigid body.
+struct PhysicsWorld::Entry {
+  struct Single {
+    Collider* collider;
+    BodyHandle handle;
+    Vec3 center;  // offset from the object's origin, scaled
+  };
+  Object* object = nullptr;
+  size_t index = 0;
+  uint64_t group = 0;
+  std::vector<Collider*> colliders;  // registration order
+  RigidBody* body = nullptr;
+  bool dirty = false;
+  // What was built, and the state it was built from.
+  BodyHandle solid;  // the rigid body with every solid collider (when `body`)
+  bool dynamic = false;
+  std::vector<Single> singles;  // triggers, and every collider of an object without a body
+  Object* parent_seen = nullptr;
+  Vec3 velocity_before_step{0, 0, 0};  // a contact's relative velocity is the one of the impact
+  Mat4 world_seen{0.0f};
+  Vec3 scale_seen{1, 1, 1};
+  int layer_seen = 0;
+  bool kinematic_built = false;
+  BodyDynamics dynamics_applied;
+};
+
+PhysicsWorld::PhysicsWorld(World& world, std::unique_ptr<PhysicsBackend> backend)
+    : world_(world), backend_(std::move(backend)) {
+  MORWICK_ASSERT(backend_, "PhysicsWorld needs a backend (see backends/bullet)");
+  backend_->set_gravity(gravity_);
+  step_ = world_.clock().fixed_step;
+  default_layers_ = LayerMask{world_.build().default_layers()};
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& e : entries_) {
+    for (Collider* c : e->colliders) c->physics_ = nullptr;
+    if (e->body) e->body->physics_ = nullptr;
+    destroy_bodies(*e);
+  }
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+PhysicsWorld::Entry* PhysicsWorld::find_entry(const Object& object) const {
+  auto it = by_object_.find(&object);
+  return it == by_object_.end() ? nullptr : it->second;
+}
+
+PhysicsWorld::Entry& PhysicsWorld::entry_for(Object& object) {
+  if (Entry* e = find_entry(object)) return *e;
+  auto entry = std::make_unique<Entry>();
+  entry->object = &object;
+  entry->index = entries_.size();
+  entry->group = next_serial_++;
+  by_object_[&object] = entry.get();
+  entries_.push_back(std::move(entry));
+  return *entries_.back();
+}
+
+void PhysicsWorld::drop_entry(Entry& entry) {
+  destroy_bodies(entry);
+  if (entry.dirty) std::erase(dirty_, &entry);
+  by_object_.erase(entry.object);
+  const size_t i = entry.index;
+  if (i + 1 != entries_.size()) {
+    entries_[i] = std::move(entries_.back());
+    entries_[i]->index = i;
+  }
+  entries_.pop_back();
+}
+
+void PhysicsWorld::mark_dirty(Entry& entry) {
+  if (entry.dirty) return;
+  entry.dirty = true;
+  dirty_.push_back(&entry);
+}
+
+void PhysicsWorld::mark_subtree_dirty(Object& root) {
+  for (size_t i = 0; i < root.child_count(); ++i)
+    root.child(i).visit([this](Object& o) {
+      if (Entry* e = find_entry(o)) mark_dirty(*e);
+    });
+}
+
+void PhysicsWorld::add(Collider& collider) {
+  if (collider.physics_) return;
+  Entry& e = entry_for(collider.object());
+  collider.physics_ = this;
+  collider.serial_ = next_serial_++;
+  e.colliders.push_back(&collider);
+  ++collider_count_;
+  // A collider of a rigid body joins the body's shape; a lone one only needs its own body.
+  mark_dirty(e);
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+  if (collider.physics_ != this) return;
+  Entry* e = find_entry(collider.object());
+  MORWICK_ASSERT(e, "a registered collider has no entry");
+  collider.physics_ = nullptr;
+  --collider_count_;
+  std::erase(e->colliders, &collider);
+  purge_pairs(collider);
+  auto single = std::find_if(e->singles.begin(), e->singles.end(), [&](const Entry::Single& s) { return s.collider == &collider; });
+  if (single != e->singles.end()) {
+    backend_->destroy_body(single->handle);
+    e->singles.erase(single);
+  } else if (e->solid) {
+    // Part of a rigid body's shape: the body is rebuilt without it.
+    destroy_bodies(*e);
+    mark_dirty(*e);
+  }
+  if (e->colliders.empty() && !e->body) drop_entry(*e);
+}
+
+void PhysicsWorld::add(RigidBody& body) {
+  if (body.physics_) return;
+  Entry& e = entry_for(body.object());
+  if (e.body) {
+    log_error("{}: a second RigidBody on one object is ignored", path_of(body.object()));
+    return;
+  }
+  e.body = &body;
+  body.physics_ = this;
+  destroy_bodies(e);
+  mark_dirty(e);
+  mark_subtree_dirty(body.object());
+}
+
+void PhysicsWorld::remove(RigidBody& body) {
+  if (body.physics_ != this) return;
+  Entry* e = find_entry(body.object());
+  body.physics_ = nullptr;
+  if (!e || e->body != &body) return;
+  destroy_bodies(*e);  // keeps the velocity in the component
+  e->body = nullptr;
+  mark_subtree_dirty(body.object());
+  if (e->colliders.empty()) {
+    drop_entry(*e);
+  } else {
+    mark_dirty(*e);
+  }
+}
+
+void PhysicsWorld::adopt_existing() {
+  adopted_ = true;
+  // Components enabled before this world was installed.
+  world_.each_object([this](Object& o) {
+    for (size_t i = 0; i < o.component_count(); ++i) {
+      Component& c = o.component(i);
+      if (!c.is_live()) continue;
+      if (auto* collider = dynamic_cast<Collider*>(&c)) add(*collider);
+      if (auto* body = dynamic_cast<RigidBody*>(&c)) add(*body);
+    }
+  });
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+void PhysicsWorld::destroy_bodies(Entry& entry) {
+  if (entry.solid) {
+    if (entry.body && entry.dynamic) {
+      Vec3 linear, angular;
+      if (backend_->velocity(entry.solid, linear, angular) == PhysicsStatus::Ok) {
+        entry.body->velocity_ = linear;
+        entry.body->angular_velocity_ = angular;
+      }
+    }
+    backend_->destroy_body(entry.solid);
+    entry.solid = {};
+  }
+  for (auto& s : entry.singles) backend_->destroy_body(s.handle);
+  entry.singles.clear();
+  entry.dynamic = false;
+}
+
+BodyDynamics PhysicsWorld::dynamics_of(const RigidBody& body) const {
+  auto damping = [this](float drag) {
+    // Lose drag × step of the velocity per step, expressed per second.
+    const float keep = std::clamp(1.0f - std::max(drag, 0.0f) * step_, 0.0f, 1.0f);
+    return 1.0f - std::pow(keep, 1.0f / step_);
+  };
+  BodyDynamics d;
+  d.mass = body.mass > 0 ? body.mass : 1e-4f;
+  d.linear_damping = damping(body.drag);
+  d.angular_damping = damping(body.angular_drag);
+  d.gravity = body.use_gravity;
+  const auto& fp = body.constraints.freeze_position;
+  const auto& fr = body.constraints.freeze_rotation;
+  d.linear_factor = Vec3(fp.x ? 0 : 1, fp.y ? 0 : 1, fp.z ? 0 : 1);
+  d.angular_factor = Vec3(fr.x ? 0 : 1, fr.y ? 0 : 1, fr.z ? 0 : 1);
+  return d;
+}
+
+void PhysicsWorld::rebuild(Entry& entry) {
+  destroy_bodies(entry);
+  Object& o = *entry.object;
+  const Transform& t = o.transform();
+  const Vec3 position = t.position();
+  const Quat rotation = t.rotation();
+  entry.world_seen = t.world_matrix();
+  entry.scale_seen = t.lossy_scale();
+  entry.parent_seen = o.parent();
+  entry.layer_seen = o.layer();
+
+  RigidBody* own = entry.body;
+  uint64_t group = 0;
+  BodyMotion single_motion = BodyMotion::Static;
+  if (own) {
+    group = entry.group;
+    single_motion = BodyMotion::Kinematic;
+  } else {
+    for (Object* p = o.parent(); p; p = p->parent()) {
+      Entry* pe = find_entry(*p);
+      if (pe && pe->body) {
+        group = pe->group;
+        single_motion = BodyMotion::Kinematic;
+        break;
+      }
+    }
+  }
+
+  BodyDef body_def;
+  if (own) {
+    if (own->mass <= 0) log_error("{}: RigidBody.mass must be above zero, found {}", path_of(o), own->mass);
+    body_def.motion = own->is_kinematic ? BodyMotion::Kinematic : BodyMotion::Dynamic;
+    body_def.layer = o.layer();
+    body_def.group = group;
+    body_def.position = position;
+    body_def.rotation = rotation;
+    body_def.dynamics = dynamics_of(*own);
+    body_def.velocity = own->velocity_;
+    body_def.angular_velocity = own->angular_velocity_;
+  }
+  for (Collider* c : entry.colliders) {
+    const ColliderShape shape = c->shape(entry.scale_seen);
+    c->built_shape_ = shape;
+    c->built_trigger_ = c->is_trigger;
+    if (own && !c->is_trigger) {
+      if (shape.kind == ShapeKind::Mesh && !own->is_kinematic) {
+        log_error("{}: a MeshCollider cannot move with a dynamic RigidBody; it is left out", path_of(o));
+        continue;
+      }
+      body_def.shapes.push_back({c, shape});
+      continue;
+    }
+    BodyDef def;
+    def.motion = single_motion;
+    def.trigger = c->is_trigger;
+    def.layer = o.layer();
+    def.group = group;
+    def.position = position + rotation * shape.center;
+    def.rotation = rotation;
+    def.shapes.push_back({c, shape});
+    def.shapes.back().shape.center = Vec3(0);
+    BodyHandle h;
+    const PhysicsStatus status = backend_->create_body(def, h);
+    if (status != PhysicsStatus::Ok) {
+      log_error("{}: {} left out of physics: {}", path_of(o), c->type().name, physics_status_text(status));
+      continue;
+    }
+    entry.singles.push_back({c, h, shape.center});
+  }
+  if (own) {
+    const PhysicsStatus status = backend_->create_body(body_def, entry.solid);
+    if (status != PhysicsStatus::Ok) {
+      log_error("{}: RigidBody left out of physics: {}", path_of(o), physics_status_text(status));
+      entry.solid = {};
+    }
+    entry.dynamic = entry.solid && !own->is_kinematic;
+    entry.kinematic_built = own->is_kinematic;
+    entry.dynamics_applied = body_def.dynamics;
+  }
+}
+
+void PhysicsWorld::flush() {
+  if (!adopted_) adopt_existing();
+  while (!dirty_.empty()) {
+    std::vector<Entry*> list;
+    list.swap(dirty_);
+    for (Entry* e : list) {
+      e->dirty = false;
+      rebuild(*e);
+    }
+  }
+}
+
+BodyHandle PhysicsWorld::built_body(const RigidBody& body, bool dynamic_only) {
+  Entry* e = find_entry(body.object());
+  if (!e || e->body != &body) return {};
+  if (e->dirty) flush();
+  if (dynamic_only && !e->dynamic) return {};
+  return e->solid;
+}
+
+// ---- stepping -----------------------------------------------------------------------------
+
+void PhysicsWorld::sync(Entry& entry) {
+  Object& o = *entry.object;
+  if (o.parent() != entry.parent_seen || (entry.body && entry.body->is_kinematic != entry.kinematic_built)) {
+    rebuild(entry);
+    return;
+  }
+  const Transform& t = o.transform();
+  const Mat4 m = t.world_matrix();
+  const bool moved = m != entry.world_seen;
+  if (moved && t.lossy_scale() != entry.scale_seen) {
+    rebuild(entry);
+    return;
+  }
+  for (Collider* c : entry.colliders) {
+    if (c->is_trigger != c->built_trigger_ || !(c->shape(entry.scale_seen) == c->built_shape_)) {
+      rebuild(entry);
+      return;
+    }
+  }
+  if (o.layer() != entry.layer_seen) {
+    entry.layer_seen = o.layer();
+    if (entry.solid) backend_->set_layer(entry.solid, o.layer());
+    for (auto& s : entry.singles) backend_->set_layer(s.handle, o.layer());
+  }
+  if (entry.body && entry.solid) {
+    const BodyDynamics d = dynamics_of(*entry.body);
+    if (!(d == entry.dynamics_applied)) {
+      backend_->set_dynamics(entry.solid, d);
+      entry.dynamics_applied = d;
+    }
+  }
+  if (!moved) return;
+  // Moved by the game: kinematic bodies and static colliders follow; a dynamic body is
+  // teleported (its own motion is written back after the step, which does not count as moved).
+  entry.world_seen = m;
+  const Vec3 position(m[3]);
+  const Quat rotation = t.rotation();
+  if (entry.solid) backend_->set_pose(entry.solid, position, rotation);
+  for (auto& s : entry.singles) backend_->set_pose(s.handle, position + rotation * s.center, rotation);
+}
+
+void PhysicsWorld::write_back(Entry& entry) {
+  Vec3 position;
+  Quat rotation;
+  if (backend_->pose(entry.solid, position, rotation) != PhysicsStatus::Ok) return;
+  Transform& t = entry.object->transform();
+  t.set_position(position);
+  t.set_rotation(rotation);
+  entry.world_seen = t.world_matrix();
+  for (auto& s : entry.singles) backend_->set_pose(s.handle, position + rotation * s.center, rotation);
+}
+
+void PhysicsWorld::begin_frame(World& world) { default_layers_ = LayerMask{world.build().default_layers()}; }
+
+void PhysicsWorld::physics_step(World&, float step) {
+  step_ = step;
+  flush();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = *entries_[i];
+    sync(e);
+    if (e.dynamic) {
+      Vec3 angular;
+      backend_->velocity(e.solid, e.velocity_before_step, angular);
+    }
+  }
+  backend_->step(step);
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i]->dynamic) write_back(*entries_[i]);
+
+  std::vector<Event> events;
+  find_events(events);
+  for (const Event& e : events) deliver(e);
+}
+
+// ---- pairs and callbacks ------------------------------------------------------------------
+
+void PhysicsWorld::purge_pairs(const Collider& collider) {
+  std::erase_if(pairs_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
+}
+
+void PhysicsWorld::find_events(std::vector<Event>& events) {
+  touching_.clear();
+  backend_->touching_pairs(touching_);
+  std::vector<Event> now;
+  now.reserve(touching_.size());
+  for (const TouchingPair& tp : touching_) {
+    if (!tp.a || !tp.b || tp.a == tp.b) continue;
+    Event e;
+    e.contact = tp;
+    if (tp.a->serial_ > tp.b->serial_) {
+      std::swap(e.contact.a, e.contact.b);
+      e.contact.normal = -e.contact.normal;
+    }
+    e.pair.a = e.contact.a;
+    e.pair.b = e.contact.b;
+    e.pair.first = e.pair.a->serial_;
+    e.pair.second = e.pair.b->serial_;
+    e.pair.trigger = e.pair.a->built_trigger_ || e.pair.b->built_trigger_;
+    now.push_back(e);
+  }
+  std::sort(now.begin(), now.end(), [](const Event& x, const Event& y) { return x.pair < y.pair; });
+  now.erase(std::unique(now.begin(), now.end(),
+                        [](const Event& x, const Event& y) { return !(x.pair < y.pair) && !(y.pair < x.pair); }),
+            now.end());
+
+  // Walk the old and new sorted lists side by side: new pairs enter, vanished ones exit.
+  std::vector<Pair> next;
+  next.reserve(now.size());
+  size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < now.size()) {
+    if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j].pair)) {
+      if (pairs_[i].trigger) events.push_back({pairs_[i], false, {}});
+      ++i;
+    } else if (i == pairs_.size() || now[j].pair < pairs_[i]) {
+      events.push_back({now[j].pair, true, now[j].contact});
+      next.push_back(now[j].pair);
+      ++j;
+    } else {
+      next.push_back(now[j].pair);
+      ++i;
+      ++j;
+    }
+  }
+  pairs_ = std::move(next);
+}
+
+bool PhysicsWorld::still_paired(const Pair& pair) const {
+  return pair.a->physics_ == this && pair.b->physics_ == this && pair.a->serial_ == pair.first &&
+         pair.b->serial_ == pair.second && !pair.a->object().is_destroying() && !pair.b->object().is_destroying();
+}
+
+void PhysicsWorld::deliver(const Event& event) {
+  const Pair& pair = event.pair;
+  if (!still_paired(pair)) return;
+  // Every live component of `self` that overrides the hook; stops once the pair is broken.
+  auto each_receiver = [&](Object& self, uint32_t hook, auto&& call) {
+    for (size_t i = 0; i < self.component_count() && still_paired(pair); ++i) {
+      Component& c = self.component(i);
+      if ((c.type().hooks & hook) && c.is_live()) call(c);
+    }
+  };
+  if (pair.trigger) {
+    Collider& a = *pair.a;
+    Collider& b = *pair.b;
+    each_receiver(a.object(), kHookTrigger, [&](Component& c) { event.enter ? c.on_trigger_enter(b) : c.on_trigger_exit(b); });
+    each_receiver(b.object(), kHookTrigger, [&](Component& c) { event.enter ? c.on_trigger_enter(a) : c.on_trigger_exit(a); });
+    return;
+  }
+  auto body_velocity_of = [this](Collider& c) {
+    Entry* e = find_entry(c.object());
+    return e && e->dynamic ? e->velocity_before_step : Vec3(0);
+  };
+  auto body_of = [this](Collider& c) -> RigidBody* {
+    Entry* e = find_entry(c.object());
+    return e && e->body && e->solid ? e->body : nullptr;
+  };
+  const Vec3 va = body_velocity_of(*pair.a);
+  const Vec3 vb = body_velocity_of(*pair.b);
+  Collision for_a;
+  for_a.collider = pair.b;
+  for_a.rigid_body = body_of(*pair.b);
+  for_a.contact = {event.contact.point, event.contact.normal, event.contact.separation};
+  for_a.relative_velocity = va - vb;
+  Collision for_b;
+  for_b.collider = pair.a;
+  for_b.rigid_body = body_of(*pair.a);
+  for_b.contact = {event.contact.point, -event.contact.normal, event.contact.separation};
+  for_b.relative_velocity = vb - va;
+  each_receiver(pair.a->object(), kHookCollision, [&](Component& c) { c.on_collision_enter(for_a); });
+  each_receiver(pair.b->object(), kHookCollision, [&](Component& c) { c.on_collision_enter(for_b); });
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+LayerMask PhysicsWorld::default_layers() const { return default_layers_; }
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance, LayerMask mask) {
+  hit = RaycastHit{};
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !(max_distance > 0) || !std::isfinite(length)) return false;
+  const float reach = std::isfinite(max_distance) ? max_distance : kFarAway;
+  flush();
+  RayResult r;
+  if (!backend_->raycast(origin, origin + direction / length * reach, mask.bits, r) || !r.collider) return false;
+  hit.collider = r.collider;
+  hit.distance = r.fraction * reach;
+  hit.point = r.point;
+  hit.normal = r.normal;
+  return true;
+}
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance) {
+  return raycast(origin, direction, hit, max_distance, default_layers_);
+}
+
+std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask, bool include_triggers) {
+  std::vector<Collider*> out;
+  if (!(radius >= 0) || !std::isfinite(radius)) return out;
+  flush();
+  backend_->overlap_sphere(center, radius, mask.bits, include_triggers, out);
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void PhysicsWorld::set_gravity(Vec3 gravity) {
+  gravity_ = gravity;
+  backend_->set_gravity(gravity);
+}
+
+void PhysicsWorld::draw(DebugDraw& draw) {
+  flush();
+  backend_->draw(draw);
+}
+
+// ---- rigid bodies -------------------------------------------------------------------------
+
+bool PhysicsWorld::body_velocity(const RigidBody& body, Vec3& linear, Vec3& angular) {
+  const BodyHandle h = built_body(body, false);
+  return h && backend_->velocity(h, linear, angular) == PhysicsStatus::Ok;
+}
+
+void PhysicsWorld::set_body_velocity(RigidBody& body, Vec3 linear, Vec3 angular) {
+  if (const BodyHandle h = built_body(body, true)) backend_->set_velocity(h, linear, angular);
+}
+
+void PhysicsWorld::add_body_force(RigidBody& body, Vec3 force, ForceMode mode) {
+  if (const BodyHandle h = built_body(body, true)) backend_->add_force(h, force, mode);
+}
+
+void PhysicsWorld::add_body_torque(RigidBody& body, Vec3 torque, ForceMode mode) {
+  if (const BodyHandle h = built_body(body, true)) backend_->add_torque(h, torque, mode);
+}
+
+bool PhysicsWorld::body_sleeping(const RigidBody& body) const {
+  Entry* e = find_entry(body.object());
+  return e && e->body == &body && e->solid && backend_->sleeping(e->solid);
+}
+
+void PhysicsWorld::wake_body(RigidBody& body) {
+  if (const BodyHandle h = built_body(body, true)) backend_->wake(h);
+}
+
+// ---- shorthands ---------------------------------------------------------------------------
+
+PhysicsWorld& physics() {
+  auto* p = World::current().find_system<PhysicsWorld>();
+  MORWICK_ASSERT(p, "no PhysicsWorld in this world. Did you install physics (install_bullet_physics)?");
+  return *p;
+}
+
+bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance, LayerMask mask) {
+  return physics().raycast(origin, direction, hit, max_distance, mask);
+}
+
+bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance) {
+  return physics().raycast(origin, direction, hit, max_distance);
+}
+
+std::vector<Collider*> overlap_sphere(Vec3 center, float radius, LayerMask mask) {
+  return physics().overlap_sphere(center, radius, mask);
+}
+
+}  // namespace engine

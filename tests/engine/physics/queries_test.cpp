@@ -1,0 +1,207 @@
+// Ray casts and overlap spheres: masks, triggers, colliders that move, leave and come back.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/object.h"
+#include "engine/physics/debug_draw.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+using namespace engine;
+using testing_support::PhysicsFixture;
+
+namespace {
+// Walls across the +z axis, nearest first: one on "Ignore Raycast", a trigger, one on
+// "Player", one on "Default".
+struct Corridor : PhysicsFixture {
+  Corridor() {
+    ignored = &box("ignored", {0, 0, 1}, {4, 4, 0.2f});
+    ignored->set_layer(layer("Ignore Raycast"));
+    box("trigger", {0, 0, 2}, {4, 4, 0.2f}, true);
+    player = &box("player", {0, 0, 3}, {4, 4, 0.2f});
+    player->set_layer(layer("Player"));
+    wall = &box("wall", {0, 0, 5}, {4, 4, 0.2f});
+  }
+  Object* ignored;
+  Object* player;
+  Object* wall;
+};
+}  // namespace
+
+TEST(Raycast, ClosestHitRespectsMasksDistanceAndTriggers) {
+  Corridor f;
+  const uint32_t player_bit = 1u << f.layer("Player");
+  const uint32_t ignore_bit = 1u << f.layer("Ignore Raycast");
+  struct Case {
+    const char* what;
+    std::optional<uint32_t> mask;  // none: the default layers
+    float max_distance;
+    const char* expected;  // nullptr: no hit
+    float distance;
+  } cases[] = {
+      {"default layers skip Ignore Raycast and the trigger", std::nullopt, 100, "player", 2.9f},
+      {"a mask without Player reaches the wall", ~player_bit & ~ignore_bit, 100, "wall", 4.9f},
+      {"an explicit mask may name Ignore Raycast", ignore_bit, 100, "ignored", 0.9f},
+      {"too short to reach anything solid", std::nullopt, 2.5f, nullptr, 0},
+      {"an empty mask hits nothing", LayerMask::nothing().bits, 100, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    const bool got = c.mask ? f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit, c.max_distance, LayerMask{*c.mask})
+                            : f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit, c.max_distance);
+    if (!c.expected) {
+      EXPECT_FALSE(got);
+      EXPECT_FALSE(hit);
+      continue;
+    }
+    ASSERT_TRUE(got);
+    ASSERT_NE(hit.object(), nullptr);
+    EXPECT_EQ(hit.object()->name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(f.physics.raycast({0, 0, 0}, {0, 0, 0}, hit)) << "a zero direction hits nothing";
+  EXPECT_TRUE(f.physics.raycast({0, 0, 0}, {0, 0, 7}, hit)) << "directions need not be normalised";
+  EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
+}
+
+TEST(Raycast, CollidersFollowTheirTransformsAtEachStep) {
+  PhysicsFixture f;
+  // A door panel on a hinge: the collider is on a child of the hinge.
+  Object& hinge = f.world().create_object("hinge");
+  hinge.transform().set_position({0, 0, 3});
+  Object& panel = f.world().create_object("panel", &hinge);
+  panel.transform().set_local_position({0.5f, 0, 0});
+  panel.add_component<BoxCollider>().size = {1, 2, 0.1f};
+  RaycastHit hit;
+  ASSERT_TRUE(f.physics.raycast({0.5f, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 2.95f, 1e-3f);
+
+  hinge.transform().set_euler_angles({0, -90, 0});  // the panel now points along +z from the hinge
+  EXPECT_TRUE(f.physics.raycast({0.5f, 0, 0}, {0, 0, 1}, hit)) << "queries see the last step's poses";
+  f.steps(1);
+  EXPECT_FALSE(f.physics.raycast({0.5f, 0, 0}, {0, 0, 1}, hit)) << "the panel swung away";
+  ASSERT_TRUE(f.physics.raycast({0, 0, 5}, {0, 0, -1}, hit));
+  EXPECT_EQ(hit.object(), &panel);
+  EXPECT_NEAR(hit.point.z, 4.0f, 1e-3f) << "the swung panel spans z 3..4";
+}
+
+TEST(Raycast, InactiveAndDisabledCollidersLeaveAndComeBack) {
+  PhysicsFixture f;
+  Object& wall = f.box("wall", {0, 0, 3}, {2, 2, 0.2f});
+  RaycastHit hit;
+  EXPECT_TRUE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit)) << "found before any step";
+  wall.set_active(false);
+  EXPECT_FALSE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(f.physics.collider_count(), 0u);
+  wall.transform().set_position({0, 0, 4});
+  wall.set_active(true);
+  ASSERT_TRUE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 3.9f, 1e-3f) << "re-added where it is now";
+  wall.get_component<BoxCollider>()->set_enabled(false);
+  EXPECT_FALSE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+  wall.get_component<BoxCollider>()->set_enabled(true);
+  f.world().destroy(wall);
+  f.steps(1);
+  EXPECT_FALSE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_FALSE(hit.collider.was_set());
+}
+
+TEST(Raycast, ReportsWhichColliderOfABodyWasHit) {
+  PhysicsFixture f;
+  Object& shelf = f.world().create_object("shelf");
+  shelf.transform().set_position({0, 0, 5});
+  auto& left = shelf.add_component<BoxCollider>();
+  left.center = {-1, 0, 0};
+  auto& right = shelf.add_component<BoxCollider>();
+  right.center = {1, 0, 0};
+  f.body(shelf, true);
+  RaycastHit hit;
+  ASSERT_TRUE(f.physics.raycast({-1, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider.get(), &left);
+  ASSERT_TRUE(f.physics.raycast({1, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider.get(), &right);
+  EXPECT_EQ(hit.rigid_body(), shelf.get_component<RigidBody>());
+  // Field changes are picked up at the next step.
+  right.size = {1, 1, 3};
+  f.steps(1);
+  ASSERT_TRUE(f.physics.raycast({1, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
+TEST(OverlapSphere, FindsCollidersOnTheMaskInRegistrationOrder) {
+  PhysicsFixture f;
+  Object& b = f.box("b", {1, 0, 0}, {1, 1, 1});
+  f.box("a", {-1, 0, 0}, {1, 1, 1});
+  f.box("zone", {0, 0, 0}, {1, 1, 1}, true);
+  f.box("far", {10, 0, 0}, {1, 1, 1});
+  b.set_layer(f.layer("Player"));
+  auto names = [](const std::vector<Collider*>& list) {
+    std::vector<std::string> out;
+    for (Collider* c : list) out.push_back(c->object().name());
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::everything())), (Names{"b", "a"}));
+  EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::everything(), true)), (Names{"b", "a", "zone"}));
+  EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::of(f.layer("Player")))), (Names{"b"}));
+  EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 0.2f, LayerMask::everything())), Names{});
+}
+
+TEST(DebugDraw, DrawsEveryColliderAsLines) {
+  PhysicsFixture f;
+  f.box("crate", {0, 0.5f, 0}, {1, 1, 1});
+  f.ball("ball", {3, 0.5f, 0});
+  DebugLines lines;
+  f.physics.draw(lines);
+  ASSERT_FALSE(lines.lines().empty());
+  bool near_crate = false, near_ball = false;
+  for (const DebugLine& l : lines.lines()) {
+    near_crate = near_crate || glm::length(l.from - Vec3(0.5f, 1, 0.5f)) < 1e-3f;
+    near_ball = near_ball || std::abs(glm::length(l.from - Vec3(3, 0.5f, 0)) - 0.5f) < 1e-3f;
+  }
+  EXPECT_TRUE(near_crate) << "a crate corner";
+  EXPECT_TRUE(near_ball) << "a point on the ball";
+}
+
+TEST(Collider, TrianglesCoverTheShapeAndFaceOutward) {
+  PhysicsFixture f;
+  Object& o = f.world().create_object("o");
+  o.transform().set_position({2, 0, 0});
+  o.transform().set_local_scale({2, 1, 1});
+  auto& box = o.add_component<BoxCollider>();
+  box.center = {0, 1, 0};
+  auto& capsule = o.add_component<CapsuleCollider>();
+  capsule.direction = Axis::Z;
+  auto& sphere = o.add_component<SphereCollider>();
+  for (const Collider* c : std::initializer_list<const Collider*>{&box, &capsule, &sphere}) {
+    SCOPED_TRACE(c->type().name);
+    std::vector<Vec3> v;
+    std::vector<int> t;
+    c->append_triangles(v, t);
+    ASSERT_FALSE(t.empty());
+    ASSERT_EQ(t.size() % 3, 0u);
+    Vec3 lo(1e9f), hi(-1e9f), middle(0);
+    for (const Vec3& p : v) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+      middle += p / static_cast<float>(v.size());
+    }
+    for (size_t i = 0; i < t.size(); i += 3) {
+      const Vec3 a = v[t[i]], b = v[t[i + 1]], cc = v[t[i + 2]];
+      EXPECT_GE(glm::dot(glm::cross(b - a, cc - a), (a + b + cc) / 3.0f - middle), 0) << "triangle " << i / 3;
+    }
+    if (c == &box) {
+      EXPECT_EQ(t.size(), 36u);
+      EXPECT_NEAR(lo.x, 1, 1e-5f);
+      EXPECT_NEAR(hi.x, 3, 1e-5f) << "scaled along x";
+      EXPECT_NEAR(lo.y, 0.5f, 1e-5f) << "centre offset";
+    }
+    if (c == &capsule) {
+      EXPECT_NEAR(hi.z - lo.z, 2, 1e-4f) << "end to end along its axis";
+    }
+  }
+}
