@@ -1,0 +1,30 @@
+#pragma once
+/// The animation step (step 7 of the frame): advances every enabled clip player and animation
+/// controller by the frame's game time, in the order they were enabled, and poses their
+/// objects. Game time, so a frozen game (time scale 0) freezes its animations too.
+
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/system.h"
+
+namespace engine {
+
+class ClipPlayer;
+class AnimationController;
+
+class AnimationSystem final : public System {
+ public:
+  void add(ClipPlayer& player);
+  void remove(ClipPlayer& player);
+  void add(AnimationController& controller);
+  void remove(AnimationController& controller);
+
+  void update(World& world, float delta) override;
+
+ private:
+  std::vector<Ref<ClipPlayer>> players_;
+  std::vector<Ref<AnimationController>> controllers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES anim_test.cpp)
