@@ -1,11 +1,10 @@
 // Where saves live, and the store the program opens there.
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 
 #include "app/app.h"
-#include "engine/core/log.h"
-#include "engine/prefs/memory_prefs.h"
+#include "backends/sqlite/sqlite_prefs.h"
+#include "engine/prefs/data_dir.h"
 
 namespace app {
 
@@ -17,16 +16,11 @@ std::string resolve_data_dir(const RunOptions& options) {
     std::filesystem::create_directories(dir);
     return dir.string();
   }
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (std::filesystem::path(xdg) / "morwick").string();
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return (std::filesystem::path(home) / ".local" / "share" / "morwick").string();
-  return "morwick-data";
+  return engine::default_data_dir().string();
 }
 
 std::unique_ptr<engine::Prefs> open_store(const std::string& data_dir) {
-  // The SQLite store arrives with the sqlite backend; until then saves stay in memory.
-  engine::log_warning("saves are kept in memory only (no store backend yet); data folder {}", data_dir);
-  return std::make_unique<engine::MemoryPrefs>();
+  return engine::open_sqlite_prefs(data_dir);
 }
 
 }  // namespace app
