@@ -1,1 +1,2 @@
 set(APP_SOURCES app.cpp scenario.cpp store.cpp)
+list(APPEND APP_SOURCES install_platform.cpp)
