@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/core/random.h"
 
@@ -16,6 +17,14 @@ struct PendingLoad {
   float remaining = 0;
   /// Set by tests to answer the load a fixed way instead of drawing.
   std::optional<bool> forced;
+};
+
+/// What a network keeps ready for one ad unit or placement: its name, its pending load and
+/// whether an ad is loaded.
+struct AdSlot {
+  std::string name;
+  PendingLoad load;
+  bool ready = false;
 };
 
 /// Real-time counters add up frame times in floats; a count this close to its end is due.

@@ -74,13 +74,13 @@ void LocalAdClient::load_full_screen(AdChannel channel, std::string_view unit_id
   if (!check_ready_to_serve(channel, unit_id, ad_events::kFailedToLoad)) return;
   FullScreenSlot& s = slot(channel);
   if (s.ready) {
-    raise(channel, ad_events::kLoaded, s.unit);  // the ad already loaded is the answer
+    raise(channel, ad_events::kLoaded, s.name);  // the ad already loaded is the answer
     return;
   }
-  s.unit = std::string(unit_id);
+  s.name = std::string(unit_id);
   if (s.load.active) return;  // one request at a time; it answers for both
   supply_.start(s.load);
-  log_info("ads: loading {} '{}'", ad_channel_label(channel), s.unit);
+  log_info("ads: loading {} '{}'", ad_channel_label(channel), s.name);
 }
 
 void LocalAdClient::show_full_screen(AdChannel channel) {
@@ -101,14 +101,14 @@ void LocalAdClient::show_full_screen(AdChannel channel) {
   OverlaySpec spec;
   spec.kind = OverlayKind::FullScreenAd;
   spec.title = channel == AdChannel::Interstitial ? "Interstitial ad" : "Rewarded video ad";
-  spec.detail = s.unit;
+  spec.detail = s.name;
   spec.full_screen = true;
   spec.button_delay = settings_.close_button_delay_seconds;
   spec.button_label = "Close";
   spec.press_when_unattended = true;
-  spec.on_button = owner_.guard([this, channel, unit = s.unit] { full_screen_closed(channel, unit); });
+  spec.on_button = owner_.guard([this, channel, unit = s.name] { full_screen_closed(channel, unit); });
   s.shown = overlays_.show(std::move(spec));
-  raise(channel, ad_events::kOpened, s.unit);
+  raise(channel, ad_events::kOpened, s.name);
 }
 
 void LocalAdClient::full_screen_closed(AdChannel channel, const std::string& unit) {
@@ -181,9 +181,9 @@ void LocalAdClient::tick(float seconds) {
     if (auto filled = supply_.tick(s.load, seconds)) {
       s.ready = *filled;
       if (*filled)
-        raise(channel, ad_events::kLoaded, s.unit);
+        raise(channel, ad_events::kLoaded, s.name);
       else
-        raise(channel, ad_events::kFailedToLoad, format("no fill for '{}'", s.unit));
+        raise(channel, ad_events::kFailedToLoad, format("no fill for '{}'", s.name));
     }
   }
   std::vector<std::string> unfilled;

@@ -70,10 +70,8 @@ class LocalAdClient final : public AdClient, public System {
   const AdSettings& settings() const { return settings_; }
 
  private:
-  struct FullScreenSlot {
-    std::string unit;
-    PendingLoad load;
-    bool ready = false;
+  /// An interstitial or rewarded video; its name is the ad unit.
+  struct FullScreenSlot : AdSlot {
     OverlayId shown = 0;
   };
   struct BannerSlot {

@@ -61,11 +61,7 @@ class LocalVideoAdClient final : public VideoAdClient, public System {
   const VideoAdSettings& settings() const { return settings_; }
 
  private:
-  struct Placement {
-    std::string name;
-    PendingLoad load;
-    bool ready = false;
-  };
+  using Placement = AdSlot;
   struct Showing {
     std::string placement;
     ShowOptions options;
