@@ -1,6 +1,6 @@
 #include "engine/prefs/prefs.h"
 
-#include <cassert>
+#include "engine/core/assert.h"
 
 namespace engine {
 
@@ -9,7 +9,7 @@ Prefs* g_installed = nullptr;
 }
 
 Prefs& prefs() {
-  assert(g_installed && "No preference store installed. Did you create a World or call install_prefs first?");
+  MORWICK_ASSERT(g_installed, "No preference store installed. Did you create a World or call install_prefs first?");
   return *g_installed;
 }
 void install_prefs(Prefs* store) { g_installed = store; }
