@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES null_backend.cpp)
+set(FOLDER_SOURCES null_audio_output.cpp)

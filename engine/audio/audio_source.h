@@ -1,0 +1,57 @@
+#pragma once
+/// A sound source on an object: its clip, volume (0..1), pitch (0..3, the playback rate) and
+/// loop flag; play, stop, pause, and one-shots, which play beside the clip and each other
+/// with a volume scale. "Is playing" holds while the clip or any one-shot still sounds (a paused
+/// clip counts). Disabling the source silences everything it plays; enabling it plays the clip
+/// when `play_on_enable` is set. Audio runs in real time: game time never stops it, only the
+/// listener's pause.
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/asset.h"
+#include "engine/core/component.h"
+#include "engine/data/schema.h"
+
+namespace engine {
+
+class AudioSystem;
+
+class AudioSource final : public Component {
+ public:
+  AudioSource();
+
+  AssetRef<AudioClip> clip;
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  bool play_on_enable = false;
+
+  /// Plays the clip from its start (nothing without a clip or an audio system).
+  void play();
+  /// Stops the clip; one-shots play on.
+  void stop();
+  /// Holds the clip where it is; `resume` (or `play`, from the start) goes on.
+  void pause();
+  void resume();
+  bool is_paused() const { return paused_; }
+  /// The clip or a one-shot is playing.
+  bool is_playing() const;
+  /// Seconds into the clip.
+  float time() const;
+  /// Plays `one` once at `volume_scale` × the source's volume, overlapping whatever plays.
+  void play_one_shot(const AudioClip* one, float volume_scale = 1);
+  /// `play_one_shot` for bindings and events.
+  void play_one_shot_named(AssetRef<AudioClip> one, float volume_scale) { play_one_shot(one.get(), volume_scale); }
+
+  uint32_t voice_id() const { return id_; }
+  void on_enable() override;
+  void on_disable() override;
+  static void describe(SchemaBuilder<AudioSource>& s);
+
+ private:
+  friend class AudioSystem;
+  AudioSystem* system() const;
+  uint32_t id_;
+  bool paused_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/assert.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+AudioSystem* audio_system() { return World::has_current() ? World::current().find_system<AudioSystem>() : nullptr; }
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output)
+    : output_(std::move(output)), mixer_(output_ ? output_->sample_rate() : 44100, output_ && output_->audible()) {
+  MORWICK_ASSERT(output_, "AudioSystem needs an output (the SDL device, or NullAudioOutput for the silent clock)");
+  output_->start(mixer_);
+}
+
+AudioSystem::~AudioSystem() { output_->stop(); }
+
+void AudioSystem::set_paused(bool paused) {
+  paused_ = paused;
+  mixer_.set_listener(volume_, paused_);
+}
+
+void AudioSystem::set_volume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  mixer_.set_listener(volume_, paused_);
+}
+
+void AudioSystem::add(AudioSource& source) {
+  if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.emplace_back(&source);
+}
+
+void AudioSystem::remove(AudioSource& source) {
+  std::erase_if(sources_, [&source](const Ref<AudioSource>& r) { return r.get() == &source || !r; });
+}
+
+void AudioSystem::refresh(const AudioSource& s) {
+  mixer_.set_source(s.id_, std::clamp(s.volume, 0.0f, 1.0f), std::clamp(s.pitch, 0.0f, 3.0f), s.loop, s.paused_);
+}
+
+void AudioSystem::update(World& world, float) {
+  std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
+  for (const auto& r : sources_)
+    if (const AudioSource* s = r.get(); s && s->is_live()) refresh(*s);
+  // Real time: a frozen game still hears its music.
+  output_->update(mixer_, world.clock().unscaled_delta);
+}
+
+// ---- the listener -----------------------------------------------------------------------------
+
+namespace {
+bool g_paused = false;
+float g_volume = 1;
+}  // namespace
+
+void AudioListener::set_paused(bool paused) {
+  g_paused = paused;
+  if (AudioSystem* s = audio_system()) s->set_paused(paused);
+}
+
+bool AudioListener::paused() {
+  if (const AudioSystem* s = audio_system()) return s->paused();
+  return g_paused;
+}
+
+void AudioListener::set_volume(float volume) {
+  g_volume = std::clamp(volume, 0.0f, 1.0f);
+  if (AudioSystem* s = audio_system()) s->set_volume(volume);
+}
+
+float AudioListener::volume() {
+  if (const AudioSystem* s = audio_system()) return s->volume();
+  return g_volume;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+/// The audio step (step 7 of the frame): hands every source's volume, pitch and pause to the
+/// mixer and moves the output on by the frame's real time. It owns the mixer, the output and
+/// the global listener (volume and pause).
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_output.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/ref.h"
+#include "engine/core/system.h"
+
+namespace engine {
+
+class AudioSource;
+
+class AudioSystem final : public System {
+ public:
+  explicit AudioSystem(std::unique_ptr<AudioOutput> output);
+  ~AudioSystem() override;
+
+  Mixer& mixer() { return mixer_; }
+  const Mixer& mixer() const { return mixer_; }
+
+  /// The listener: pausing holds every sound; the volume scales them all (0..1).
+  void set_paused(bool paused);
+  bool paused() const { return paused_; }
+  void set_volume(float volume);
+  float volume() const { return volume_; }
+
+  void add(AudioSource& source);
+  void remove(AudioSource& source);
+  /// Pushes one source's settings to the mixer at once.
+  void refresh(const AudioSource& source);
+
+  void update(World& world, float delta) override;
+
+ private:
+  std::unique_ptr<AudioOutput> output_;
+  Mixer mixer_;
+  std::vector<Ref<AudioSource>> sources_;
+  bool paused_ = false;
+  float volume_ = 1;
+};
+
+/// The audio system of the running world, or nullptr.
+AudioSystem* audio_system();
+
+}  // namespace engine
