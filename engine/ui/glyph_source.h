@@ -16,7 +16,7 @@ struct GlyphInfo {
   Vec2 offset{0, 0};
   /// Bitmap size in pixels (0 for blanks).
   Vec2 size{0, 0};
-  /// u0, v0, u1, v1 in the glyph atlas (v up).
+  /// u0, v0, u1, v1 in the glyph atlas: v0 samples the glyph's bottom edge, v1 its top.
   Vec4 uv{0, 0, 0, 0};
 };
 

@@ -1,0 +1,418 @@
+#include "backends/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "backends/gl/gl_shaders.h"
+#include "backends/gl/gl_types.h"
+#include "backends/gl/png_writer.h"
+#include "engine/ui/sprite.h"
+
+namespace engine {
+
+namespace {
+void attribute(GLuint index, GLint components, size_t stride, size_t at) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), gl::offset(at));
+}
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::unique_ptr<GlSurface> surface, Vec2 size, const std::string& font_file,
+                                               std::string& error) {
+  if (!surface) {
+    error = "no OpenGL surface";
+    return nullptr;
+  }
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  r->surface_ = std::move(surface);
+  r->size_ = {std::max(size.x, 1.0f), std::max(size.y, 1.0f)};
+  r->font_ = FontAtlas::load(font_file, error);
+  if (!r->font_) return nullptr;
+  r->surface_->make_current();
+  if (!r->init(error)) return nullptr;
+  return r;
+}
+
+bool GlRenderer::init(std::string& error) {
+  const bool gles = surface_->gles();
+  if (!gles && epoxy_gl_version() < 33) {
+    error = "OpenGL 3.3 is needed, this context has " + std::to_string(epoxy_gl_version() / 10) + "." +
+            std::to_string(epoxy_gl_version() % 10);
+    return false;
+  }
+  device_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  scene_.id = gl::build_program(gl::kSceneVertex, gl::kSceneFragment, gles, error);
+  particle_.id = scene_.id ? gl::build_program(gl::kParticleVertex, gl::kParticleFragment, gles, error) : 0;
+  line_.id = particle_.id ? gl::build_program(gl::kLineVertex, gl::kLineFragment, gles, error) : 0;
+  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error) : 0;
+  if (!ui_.id) return false;
+  su_ = {scene_.loc("u_model"),          scene_.loc("u_view_projection"), scene_.loc("u_normal_matrix"),
+         scene_.loc("u_scale"),          scene_.loc("u_color"),           scene_.loc("u_emission"),
+         scene_.loc("u_specular"),       scene_.loc("u_pattern"),         scene_.loc("u_pattern_color"),
+         scene_.loc("u_pattern_scale"),  scene_.loc("u_ambient"),         scene_.loc("u_eye"),
+         scene_.loc("u_light_count"),    scene_.loc("u_light_position"),  scene_.loc("u_light_direction"),
+         scene_.loc("u_light_color"),    scene_.loc("u_light_inner"),     scene_.loc("u_fog_mode"),
+         scene_.loc("u_fog"),            scene_.loc("u_fog_range")};
+
+  for (int i = 0; i < kMeshShapeCount; ++i) {
+    const MeshData& m = mesh_of(static_cast<MeshShape>(i));
+    GpuMesh& g = meshes_[static_cast<size_t>(i)];
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, gl::bytes(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, gl::bytes(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+    attribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+    attribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    attribute(2, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
+    g.count = static_cast<GLsizei>(m.indices.size());
+  }
+
+  // The sprite atlas, rows turned over so that v grows upward as the UI expects.
+  const Bitmap& atlas = sprite_atlas_image();
+  std::vector<uint8_t> flipped(atlas.rgba.size());
+  const size_t row = static_cast<size_t>(atlas.width) * 4;
+  for (int y = 0; y < atlas.height; ++y)
+    std::memcpy(&flipped[static_cast<size_t>(atlas.height - 1 - y) * row], &atlas.rgba[static_cast<size_t>(y) * row], row);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glGenTextures(1, &sprite_texture_);
+  glBindTexture(GL_TEXTURE_2D, sprite_texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenTextures(1, &glyph_texture_);
+  glBindTexture(GL_TEXTURE_2D, glyph_texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenVertexArrays(1, &ui_vao_);
+  glBindVertexArray(ui_vao_);
+  glGenBuffers(1, &ui_vbo_);
+  glGenBuffers(1, &ui_ibo_);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo_);
+  attribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
+  attribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+  attribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
+
+  glGenVertexArrays(1, &particle_vao_);
+  glBindVertexArray(particle_vao_);
+  glGenBuffers(1, &particle_vbo_);
+  glGenBuffers(1, &particle_ibo_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particle_ibo_);
+  constexpr size_t kParticleStride = 11 * sizeof(float);
+  attribute(0, 3, kParticleStride, 0);
+  attribute(1, 2, kParticleStride, 3 * sizeof(float));
+  attribute(2, 2, kParticleStride, 5 * sizeof(float));
+  attribute(3, 4, kParticleStride, 7 * sizeof(float));
+
+  glGenVertexArrays(1, &line_vao_);
+  glBindVertexArray(line_vao_);
+  glGenBuffers(1, &line_vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, line_vbo_);
+  attribute(0, 3, 7 * sizeof(float), 0);
+  attribute(1, 4, 7 * sizeof(float), 3 * sizeof(float));
+  glBindVertexArray(0);
+
+  make_target();
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the offscreen framebuffer is incomplete (status " + std::to_string(status) + ")";
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  if (!surface_) return;
+  surface_->make_current();
+  for (GpuMesh& g : meshes_) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  const GLuint buffers[] = {ui_vbo_, ui_ibo_, particle_vbo_, particle_ibo_, line_vbo_};
+  glDeleteBuffers(5, buffers);
+  const GLuint arrays[] = {ui_vao_, particle_vao_, line_vao_};
+  glDeleteVertexArrays(3, arrays);
+  const GLuint textures[] = {sprite_texture_, glyph_texture_, color_};
+  glDeleteTextures(3, textures);
+  glDeleteRenderbuffers(1, &depth_);
+  glDeleteFramebuffers(1, &fbo_);
+  for (Program* p : {&scene_, &particle_, &line_, &ui_}) glDeleteProgram(p->id);
+}
+
+void GlRenderer::make_target() {
+  if (fbo_) {
+    glDeleteTextures(1, &color_);
+    glDeleteRenderbuffers(1, &depth_);
+    glDeleteFramebuffers(1, &fbo_);
+  }
+  const GLsizei w = gl::size_of(size_.x), h = gl::size_of(size_.y);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glGenTextures(1, &color_);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+}
+
+void GlRenderer::resize(Vec2 size) {
+  size = {std::max(std::floor(size.x), 1.0f), std::max(std::floor(size.y), 1.0f)};
+  if (size == size_) return;
+  size_ = size;
+  surface_->make_current();
+  make_target();
+}
+
+void GlRenderer::draw(const RenderFrame& frame) {
+  surface_->make_current();
+  stats_ = {};
+  if (font_->version() != glyph_version_) {
+    glyph_version_ = font_->version();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, glyph_texture_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
+                    font_->pixels().data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, gl::size_of(size_.x), gl::size_of(size_.y));
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(frame.clear_color.r, frame.clear_color.g, frame.clear_color.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const CameraPass& pass : frame.passes) {
+    const auto vp = pass.viewport;
+    glViewport(gl::size_of(vp.x), gl::size_of(vp.y), gl::size_of(vp.z), gl::size_of(vp.w));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(gl::size_of(vp.x), gl::size_of(vp.y), gl::size_of(vp.z), gl::size_of(vp.w));
+    glDepthMask(GL_TRUE);
+    glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
+    if (pass.clear == ClearMode::Color) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (pass.clear == ClearMode::Depth) glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    draw_pass(frame, pass);
+    draw_particles(frame, pass);
+    draw_lines(frame, pass);
+  }
+  glViewport(0, 0, gl::size_of(size_.x), gl::size_of(size_.y));
+  draw_ui(frame);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
+  glUseProgram(scene_.id);
+  const Mat4 vp = pass.projection * pass.view;
+  glUniformMatrix4fv(su_.view_projection, 1, GL_FALSE, gl::ptr(vp));
+  glUniform3fv(su_.eye, 1, &pass.position.x);
+  const Vec3 ambient = gl::rgb(frame.environment.ambient);
+  glUniform3fv(su_.ambient, 1, &ambient.x);
+  const Fog& fog = frame.environment.fog;
+  glUniform1i(su_.fog_mode, static_cast<GLint>(fog.mode));
+  glUniform4f(su_.fog, fog.color.r, fog.color.g, fog.color.b, fog.density);
+  glUniform2f(su_.fog_range, fog.start, fog.end);
+  const int n = static_cast<int>(std::min<size_t>(frame.lights.size(), kMaxLights));
+  std::array<Vec4, kMaxLights> pos{}, dir{}, col{};
+  std::array<float, kMaxLights> inner{};
+  for (int i = 0; i < n; ++i) {
+    const LightItem& l = frame.lights[static_cast<size_t>(i)];
+    pos[static_cast<size_t>(i)] = {l.position, static_cast<float>(l.type)};
+    dir[static_cast<size_t>(i)] = {l.direction, l.range};
+    col[static_cast<size_t>(i)] = {l.color, l.cos_outer};
+    inner[static_cast<size_t>(i)] = l.cos_inner;
+  }
+  glUniform1i(su_.light_count, n);
+  glUniform4fv(su_.light_position, kMaxLights, &pos[0].x);
+  glUniform4fv(su_.light_direction, kMaxLights, &dir[0].x);
+  glUniform4fv(su_.light_color, kMaxLights, &col[0].x);
+  glUniform1fv(su_.light_inner, kMaxLights, inner.data());
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+
+  // Opaque surfaces first, then blended ones from far to near.
+  std::vector<uint32_t> blended;
+  const auto draw_item = [&](const DrawItem& d) {
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    const Vec3 scale{glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))};
+    glUniformMatrix4fv(su_.model, 1, GL_FALSE, gl::ptr(d.model));
+    glUniformMatrix3fv(su_.normal_matrix, 1, GL_FALSE, &normal[0][0]);
+    glUniform3fv(su_.scale, 1, &scale.x);
+    const Material& m = d.material;
+    glUniform4f(su_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(su_.emission, m.emission.r, m.emission.g, m.emission.b);
+    glUniform1f(su_.specular, m.specular);
+    glUniform1i(su_.pattern, static_cast<GLint>(m.pattern));
+    glUniform3f(su_.pattern_color, m.pattern_color.r, m.pattern_color.g, m.pattern_color.b);
+    glUniform1f(su_.pattern_scale, m.pattern_scale);
+    const GpuMesh& g = meshes_[static_cast<size_t>(d.mesh)];
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.draw_calls;
+    stats_.triangles += g.count / 3;
+  };
+  glDisable(GL_BLEND);
+  for (uint32_t i : pass.visible) {
+    const DrawItem& d = frame.draws[i];
+    if (d.material.color.a < 0.999f) {
+      blended.push_back(i);
+    } else {
+      draw_item(d);
+    }
+  }
+  if (!blended.empty()) {
+    std::sort(blended.begin(), blended.end(), [&](uint32_t a, uint32_t b) {
+      return glm::distance(Vec3(frame.draws[a].model[3]), pass.position) > glm::distance(Vec3(frame.draws[b].model[3]), pass.position);
+    });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (uint32_t i : blended) draw_item(frame.draws[i]);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+}
+
+void GlRenderer::draw_particles(const RenderFrame& frame, const CameraPass& pass) {
+  if (frame.particles.empty()) return;
+  // Blended ones from far to near; glowing ones in any order.
+  std::vector<const ParticleItem*> order;
+  order.reserve(frame.particles.size());
+  for (const ParticleItem& p : frame.particles) order.push_back(&p);
+  std::stable_sort(order.begin(), order.end(), [&](const ParticleItem* a, const ParticleItem* b) {
+    if (a->additive != b->additive) return !a->additive;
+    return glm::distance(a->position, pass.position) > glm::distance(b->position, pass.position);
+  });
+  scratch_.clear();
+  scratch_indices_.clear();
+  const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const ParticleItem* p : order) {
+    const auto base = static_cast<uint32_t>(scratch_.size() / 11);
+    for (const Vec2& c : corners)
+      scratch_.insert(scratch_.end(), {p->position.x, p->position.y, p->position.z, c.x, c.y, p->size, p->rotation, p->color.x,
+                                       p->color.y, p->color.z, p->color.w});
+    scratch_indices_.insert(scratch_indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  glUseProgram(particle_.id);
+  glUniformMatrix4fv(particle_.loc("u_view"), 1, GL_FALSE, gl::ptr(pass.view));
+  glUniformMatrix4fv(particle_.loc("u_projection"), 1, GL_FALSE, gl::ptr(pass.projection));
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, gl::bytes(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particle_ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, gl::bytes(scratch_indices_.size() * sizeof(uint32_t)), scratch_indices_.data(),
+               GL_STREAM_DRAW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  const auto split = static_cast<size_t>(std::find_if(order.begin(), order.end(), [](const ParticleItem* p) { return p->additive; }) -
+                                         order.begin());
+  if (split > 0) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(split * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.draw_calls;
+  }
+  if (split < order.size()) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((order.size() - split) * 6), GL_UNSIGNED_INT,
+                   gl::offset(split * 6 * sizeof(uint32_t)));
+    ++stats_.draw_calls;
+  }
+  stats_.triangles += static_cast<int>(order.size() * 2);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::draw_lines(const RenderFrame& frame, const CameraPass& pass) {
+  if (frame.lines.empty()) return;
+  scratch_.clear();
+  for (const DebugLine& l : frame.lines)
+    for (const Vec3& p : {l.from, l.to}) scratch_.insert(scratch_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+  glUseProgram(line_.id);
+  const Mat4 vp = pass.projection * pass.view;
+  glUniformMatrix4fv(line_.loc("u_view_projection"), 1, GL_FALSE, gl::ptr(vp));
+  glBindVertexArray(line_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, line_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, gl::bytes(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+  glDisable(GL_DEPTH_TEST);  // colliders inside walls still show
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(frame.lines.size() * 2));
+  ++stats_.draw_calls;
+}
+
+void GlRenderer::draw_ui(const RenderFrame& frame) {
+  const UiDrawList& ui = frame.ui;
+  if (ui.indices.empty()) return;
+  glUseProgram(ui_.id);
+  glUniform2f(ui_.loc("u_screen"), size_.x, size_.y);
+  glUniform1i(ui_.loc("u_texture"), 0);
+  const GLint glyphs = ui_.loc("u_glyphs");
+  glBindVertexArray(ui_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, gl::bytes(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, gl::bytes(ui.indices.size() * sizeof(uint32_t)), ui.indices.data(), GL_STREAM_DRAW);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  for (const UiBatch& b : ui.batches) {
+    if (b.index_count == 0) continue;
+    const bool text = b.texture == UiTexture::Glyphs;
+    glBindTexture(GL_TEXTURE_2D, text ? glyph_texture_ : sprite_texture_);
+    glUniform1i(glyphs, text ? 1 : 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, gl::offset(b.first_index * sizeof(uint32_t)));
+    ++stats_.draw_calls;
+    stats_.triangles += static_cast<int>(b.index_count / 3);
+  }
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::present() {
+  const Vec2 shown = surface_->drawable_size();
+  if (shown.x <= 0 || shown.y <= 0) return;
+  surface_->make_current();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, gl::size_of(size_.x), gl::size_of(size_.y), 0, 0, gl::size_of(shown.x), gl::size_of(shown.y),
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  surface_->swap();
+}
+
+bool GlRenderer::save_png(const std::string& path, std::string& error) {
+  surface_->make_current();
+  const int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // OpenGL's rows start at the bottom, a PNG's at the top; and a screenshot is opaque.
+  std::vector<uint8_t> rows(pixels.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&rows[static_cast<size_t>(h - 1 - y) * row], &pixels[static_cast<size_t>(y) * row], row);
+  for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+  return write_png(path, w, h, rows, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+/// The renderer on OpenGL 3.3 core through libepoxy (shaders kept to what OpenGL ES 3.0 also
+/// takes).
+///
+/// Supports: the code-made meshes with per-pixel lighting from up to 8 directional, point and
+/// spot lights, emission, specular highlights and the procedural patterns; linear and
+/// exponential fog; opaque then blended surfaces; particles as soft camera-facing discs
+/// (glowing or blended); debug lines; the UI's triangles with the sprite and glyph atlases.
+/// Every frame is drawn into its own framebuffer, which a window then shows and a screenshot
+/// reads back, so windowed and offscreen frames are the same pixels.
+/// Lacks: shadows, textures from files, anti-aliasing, skinned meshes.
+/// Links: libepoxy (OpenGL), stb_truetype and stb_image_write (through font_atlas and
+/// png_writer).
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "backends/gl/font_atlas.h"
+#include "backends/gl/gl_surface.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class GlRenderer final : public Renderer {
+ public:
+  /// Makes the renderer on `surface` drawing frames of `size`; nullptr with `error` set when
+  /// OpenGL 3.3 is missing, a shader does not build or the font cannot be read.
+  static std::unique_ptr<GlRenderer> create(std::unique_ptr<GlSurface> surface, Vec2 size, const std::string& font_file,
+                                            std::string& error);
+  ~GlRenderer() override;
+
+  Vec2 size() const override { return size_; }
+  void resize(Vec2 size) override;
+  void draw(const RenderFrame& frame) override;
+  void present() override;
+  bool save_png(const std::string& path, std::string& error) override;
+  GlyphSource* font() override { return font_.get(); }
+
+  struct Stats {
+    int draw_calls = 0;
+    int triangles = 0;
+  };
+  /// What the last frame cost.
+  const Stats& stats() const { return stats_; }
+  /// The name of the OpenGL renderer ("llvmpipe ...").
+  const std::string& device() const { return device_; }
+
+ private:
+  GlRenderer() = default;
+  bool init(std::string& error);
+  void make_target();
+  void draw_pass(const RenderFrame& frame, const CameraPass& pass);
+  void draw_particles(const RenderFrame& frame, const CameraPass& pass);
+  void draw_lines(const RenderFrame& frame, const CameraPass& pass);
+  void draw_ui(const RenderFrame& frame);
+
+  struct Program {
+    GLuint id = 0;
+    GLint loc(const char* name) const { return glGetUniformLocation(id, name); }
+  };
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  struct SceneUniforms {
+    GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern, pattern_color,
+        pattern_scale, ambient, eye, light_count, light_position, light_direction, light_color, light_inner, fog_mode,
+        fog, fog_range;
+  };
+
+  std::unique_ptr<GlSurface> surface_;
+  std::unique_ptr<FontAtlas> font_;
+  std::string device_;
+  Vec2 size_{1280, 720};
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  Program scene_, particle_, line_, ui_;
+  SceneUniforms su_{};
+  std::array<GpuMesh, kMeshShapeCount> meshes_{};
+  GLuint sprite_texture_ = 0, glyph_texture_ = 0;
+  uint64_t glyph_version_ = 0;
+  GLuint ui_vao_ = 0, ui_vbo_ = 0, ui_ibo_ = 0;
+  GLuint particle_vao_ = 0, particle_vbo_ = 0, particle_ibo_ = 0;
+  GLuint line_vao_ = 0, line_vbo_ = 0;
+  std::vector<float> scratch_;
+  std::vector<uint32_t> scratch_indices_;
+  Stats stats_;
+};
+
+}  // namespace engine

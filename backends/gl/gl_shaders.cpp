@@ -1,0 +1,261 @@
+#include "backends/gl/gl_shaders.h"
+
+#include <vector>
+
+namespace engine::gl {
+
+const char* const kSceneVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_projection;
+uniform mat3 u_normal_matrix;
+uniform vec3 u_scale;
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_local;
+out vec3 v_local_normal;
+void main() {
+  vec4 w = u_model * vec4(a_position, 1.0);
+  v_world = w.xyz;
+  v_normal = u_normal_matrix * a_normal;
+  v_local = a_position * u_scale;
+  v_local_normal = a_normal;
+  gl_Position = u_view_projection * w;
+}
+)";
+
+const char* const kSceneFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_local;
+in vec3 v_local_normal;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform float u_specular;
+uniform int u_pattern;
+uniform vec3 u_pattern_color;
+uniform float u_pattern_scale;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+uniform int u_light_count;
+uniform vec4 u_light_position[8];  // xyz, type (0 directional, 1 point, 2 spot)
+uniform vec4 u_light_direction[8]; // xyz, range
+uniform vec4 u_light_color[8];     // rgb, cos of the cone's edge
+uniform float u_light_inner[8];
+uniform int u_fog_mode;
+uniform vec4 u_fog;                // rgb, density
+uniform vec2 u_fog_range;
+out vec4 frag;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+
+// The two axes of the face: across the largest component of the surface's own normal.
+vec2 face_coords(vec3 p, vec3 n) {
+  vec3 a = abs(n);
+  if (a.y >= a.x && a.y >= a.z) return p.xz;
+  if (a.x >= a.z) return p.zy;
+  return p.xy;
+}
+
+vec3 patterned(vec3 base) {
+  vec2 p = face_coords(v_local, v_local_normal) / max(u_pattern_scale, 0.001);
+  if (u_pattern == 1) {  // wood: grain along the first axis, rings and knots
+    float g = p.y * 9.0 + noise(vec2(p.x * 1.5, p.y * 9.0)) * 2.5 + noise(p * 0.7) * 4.0;
+    float t = smoothstep(0.2, 0.8, abs(fract(g) - 0.5) * 2.0);
+    return mix(base, u_pattern_color, t * 0.55 + noise(p * 30.0) * 0.1);
+  }
+  if (u_pattern == 2) {  // wallpaper: stripes with a small diamond between them
+    float stripe = step(0.5, fract(p.x * 3.0));
+    vec2 c = fract(p * vec2(3.0, 3.0) + vec2(0.25, 0.0)) - 0.5;
+    float diamond = step(abs(c.x) + abs(c.y), 0.16);
+    float worn = noise(p * 4.0) * 0.15;
+    return mix(base, u_pattern_color, clamp(stripe * 0.35 + diamond * 0.8 + worn, 0.0, 1.0));
+  }
+  if (u_pattern == 3) {  // floor: planks a fifth of the scale wide, staggered seams
+    float plank = floor(p.x * 5.0);
+    float along = p.y * 0.8 + hash(vec2(plank, 3.0)) * 7.0;
+    float seam = max(step(0.96, fract(p.x * 5.0)), step(0.985, fract(along)));
+    float grain = noise(vec2(plank * 3.0, p.y * 12.0)) * 0.35 + hash(vec2(plank, floor(along))) * 0.25;
+    return mix(mix(base, u_pattern_color, grain), u_pattern_color * 0.35, seam);
+  }
+  if (u_pattern == 4) {  // tiles: a checkerboard with grout
+    vec2 cell = floor(p * 2.0);
+    float check = mod(cell.x + cell.y, 2.0);
+    vec2 f = fract(p * 2.0);
+    float grout = step(0.94, max(f.x, f.y));
+    return mix(mix(base, u_pattern_color, check), vec3(0.55), grout);
+  }
+  return base;
+}
+
+void main() {
+  vec3 base = u_pattern == 0 ? u_color.rgb : patterned(u_color.rgb);
+  vec3 n = normalize(v_normal);
+  vec3 to_eye = normalize(u_eye - v_world);
+  vec3 light = u_ambient;
+  vec3 shine = vec3(0.0);
+  for (int i = 0; i < 8; ++i) {
+    if (i >= u_light_count) break;
+    vec3 l;
+    float k = 1.0;
+    if (u_light_position[i].w < 0.5) {
+      l = -u_light_direction[i].xyz;
+    } else {
+      vec3 d = u_light_position[i].xyz - v_world;
+      float dist = length(d);
+      l = d / max(dist, 0.0001);
+      float r = clamp(1.0 - (dist * dist) / (u_light_direction[i].w * u_light_direction[i].w), 0.0, 1.0);
+      k = r * r;
+      if (u_light_position[i].w > 1.5) k *= smoothstep(u_light_color[i].w, u_light_inner[i], dot(-l, u_light_direction[i].xyz));
+    }
+    float diffuse = max(dot(n, l), 0.0);
+    light += u_light_color[i].rgb * diffuse * k;
+    vec3 h = normalize(l + to_eye);
+    shine += u_light_color[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * u_specular * k * step(0.0, diffuse);
+  }
+  vec3 c = base * light + shine + u_emission;
+  if (u_fog_mode != 0) {
+    float dist = length(u_eye - v_world);
+    float f = 1.0;
+    if (u_fog_mode == 1) f = clamp((u_fog_range.y - dist) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+    if (u_fog_mode == 2) f = exp(-u_fog.w * dist);
+    if (u_fog_mode == 3) f = exp(-(u_fog.w * dist) * (u_fog.w * dist));
+    c = mix(u_fog.rgb, c, f);
+  }
+  frag = vec4(c, u_color.a);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_corner;         // -1..1
+layout(location = 2) in vec2 a_size_rotation;  // metres, degrees
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_view;
+uniform mat4 u_projection;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+  float a = radians(a_size_rotation.y);
+  vec2 turned = vec2(a_corner.x * cos(a) - a_corner.y * sin(a), a_corner.x * sin(a) + a_corner.y * cos(a));
+  vec4 view = u_view * vec4(a_position, 1.0);
+  view.xy += turned * a_size_rotation.x * 0.5;
+  v_corner = a_corner;
+  v_color = a_color;
+  gl_Position = u_projection * view;
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 v_corner;
+in vec4 v_color;
+out vec4 frag;
+void main() {
+  float r = clamp(1.0 - length(v_corner), 0.0, 1.0);
+  frag = vec4(v_color.rgb, v_color.a * r * r);
+}
+)";
+
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_view_projection;
+out vec4 v_color;
+void main() {
+  v_color = a_color;
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(
+in vec4 v_color;
+out vec4 frag;
+void main() { frag = v_color; }
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_glyphs;
+out vec4 frag;
+void main() {
+  vec4 t = texture(u_texture, v_uv);
+  frag = u_glyphs == 1 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+}
+)";
+
+namespace {
+GLuint compile(GLenum kind, const char* body, bool gles, std::string& error) {
+  const std::string source = std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                              : "#version 330 core\n") +
+                             body;
+  const GLuint shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+}  // namespace
+
+GLuint build_program(const char* vertex, const char* fragment, bool gles, std::string& error) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, gles, error);
+  if (!vs) return 0;
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, gles, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    error = std::string("link: ") + log.data();
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,200 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+void add_once(std::vector<Ref<T>>& list, T& item) {
+  if (std::find(list.begin(), list.end(), &item) == list.end()) list.emplace_back(&item);
+}
+template <class T>
+void drop(std::vector<Ref<T>>& list, T& item) {
+  std::erase_if(list, [&item](const Ref<T>& r) { return r.get() == &item || !r; });
+}
+
+/// The six planes of a view-projection matrix (inside: dot(plane, (p, 1)) >= 0).
+std::array<Vec4, 6> frustum_planes(const Mat4& m) {
+  const Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]},
+      r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+  std::array<Vec4, 6> p{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (Vec4& v : p) v /= glm::length(Vec3(v));
+  return p;
+}
+
+float max_axis_scale(const Mat4& m) {
+  return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+}  // namespace
+
+RenderSystem* render_system() { return World::has_current() ? World::current().find_system<RenderSystem>() : nullptr; }
+
+RenderSystem::RenderSystem(RendererFactory factory, Vec2 size) : factory_(std::move(factory)), size_(size) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::add(Camera& c) { add_once(cameras_, c); }
+void RenderSystem::remove(Camera& c) { drop(cameras_, c); }
+void RenderSystem::add(Light& l) { add_once(lights_, l); }
+void RenderSystem::remove(Light& l) { drop(lights_, l); }
+void RenderSystem::add(MeshRenderer& m) { add_once(meshes_, m); }
+void RenderSystem::remove(MeshRenderer& m) { drop(meshes_, m); }
+void RenderSystem::add(ParticleSystem& p) { add_once(particles_, p); }
+void RenderSystem::remove(ParticleSystem& p) { drop(particles_, p); }
+
+void RenderSystem::set_size(Vec2 size) {
+  if (size.x < 1 || size.y < 1) return;
+  size_ = size;
+  if (renderer_) renderer_->resize(size);
+}
+
+Renderer* RenderSystem::renderer() {
+  if (!renderer_ && !factory_failed_ && factory_) {
+    renderer_ = factory_();
+    if (!renderer_) {
+      factory_failed_ = true;
+      log_error("render: no renderer could be made, so nothing is drawn");
+    } else if (renderer_->size() != size_) {
+      renderer_->resize(size_);
+    }
+  }
+  return renderer_.get();
+}
+
+void RenderSystem::build_frame(World& world, RenderFrame& out) {
+  out.size = size_;
+  out.passes.clear();
+  out.draws.clear();
+  out.lights.clear();
+  out.particles.clear();
+  out.lines.clear();
+  out.environment = environment_;
+
+  for (const auto& r : meshes_)
+    if (const MeshRenderer* m = r.get(); m && m->is_live())
+      out.draws.push_back({m->mesh, m->transform().world_matrix(), m->material});
+
+  std::vector<const Camera*> cams;
+  for (const auto& r : cameras_)
+    if (const Camera* c = r.get(); c && c->is_live()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (const Camera* c : cams) {
+    CameraPass pass;
+    pass.viewport = {c->viewport.x * size_.x, c->viewport.y * size_.y, std::max(c->viewport.z * size_.x, 1.0f),
+                     std::max(c->viewport.w * size_.y, 1.0f)};
+    pass.view = c->view_matrix();
+    pass.projection = c->projection_matrix(pass.viewport.z / pass.viewport.w);
+    pass.position = c->transform().position();
+    pass.background = c->background;
+    pass.clear = c->clear;
+    const auto planes = frustum_planes(pass.projection * pass.view);
+    for (uint32_t i = 0; i < out.draws.size(); ++i) {
+      const DrawItem& d = out.draws[i];
+      const Vec4 centre = d.model[3];
+      const float radius = mesh_of(d.mesh).radius * max_axis_scale(d.model);
+      bool inside = true;
+      for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), Vec3(centre)) + p.w < -radius) {
+          inside = false;
+          break;
+        }
+      if (inside) pass.visible.push_back(i);
+    }
+    out.passes.push_back(std::move(pass));
+  }
+
+  // The lights that matter most: every directional one, then the nearest to the first camera.
+  const Vec3 eye = out.passes.empty() ? Vec3(0) : out.passes.front().position;
+  std::vector<std::pair<float, LightItem>> lights;
+  for (const auto& r : lights_) {
+    const Light* l = r.get();
+    if (!l || !l->is_live() || l->intensity <= 0) continue;
+    const Transform& t = l->transform();
+    const float half = glm::radians(std::clamp(l->spot_angle, 1.0f, 179.0f)) * 0.5f;
+    LightItem item{l->type, t.position(), glm::normalize(t.forward()),
+                   Vec3(l->color.r, l->color.g, l->color.b) * l->intensity, std::max(l->range, 0.01f),
+                   std::cos(half), std::cos(half * 0.75f)};
+    const float score = l->type == LightType::Directional ? -1.0f : std::max(0.0f, glm::distance(eye, item.position) - item.range);
+    lights.emplace_back(score, item);
+  }
+  std::stable_sort(lights.begin(), lights.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < lights.size() && i < static_cast<size_t>(kMaxLights); ++i) out.lights.push_back(lights[i].second);
+
+  for (const auto& r : particles_) {
+    const ParticleSystem* p = r.get();
+    if (!p || !p->is_live()) continue;
+    for (const Particle& q : p->particles())
+      out.particles.push_back({q.position, q.size, q.rotation, {q.color.r, q.color.g, q.color.b, q.color.a}, p->additive});
+  }
+
+  if (debug_lines_)
+    for (System* s : world.systems_in_order())
+      if (const auto* src = dynamic_cast<const DebugDrawSource*>(s)) src->debug_lines(out.lines);
+
+  out.clear_color = Color::black();
+  out.ui.clear();
+  if (UiSystem* ui = world.find_system<UiSystem>()) {
+    if (ui->screen_size() != size_) ui->set_screen_size(size_);
+    ui->build_draw_list(world, renderer_ ? renderer_->font() : nullptr, out.ui);
+  }
+}
+
+bool RenderSystem::screenshot(World& world, const std::string& path, std::string& error) {
+  Renderer* r = renderer();
+  if (!r) {
+    error = "no renderer could be made on this machine (see the log)";
+    return false;
+  }
+  build_frame(world, frame_);
+  r->draw(frame_);
+  return r->save_png(path, error);
+}
+
+void RenderSystem::update(World&, float delta) {
+  for (const auto& r : particles_)
+    if (ParticleSystem* p = r.get(); p && p->is_live()) p->simulate(delta);
+  std::erase_if(particles_, [](const auto& r) { return !r; });
+  if (input().key_down(Key::F3)) debug_lines_ = !debug_lines_;
+}
+
+void RenderSystem::render(World& world) {
+  Renderer* r = renderer();
+  if (!r) return;
+  build_frame(world, frame_);
+  r->draw(frame_);
+  r->present();
+}
+
+void RenderSystem::scene_loaded(World&, Scene& scene) {
+  environment_ = {};
+  if (const nlohmann::json* section = scene.section("environment")) {
+    WorldReadContext ctx;
+    ctx.file = scene.name();
+    ctx.base_path = "/environment";
+    environment_ = read_environment(*section, ctx);
+    for (const Problem& p : ctx.problems) log_error(p.text());
+  }
+}
+
+bool save_screenshot(World& world, const std::string& path, std::string& error) {
+  RenderSystem* r = world.find_system<RenderSystem>();
+  if (!r) {
+    error = "no render system is installed";
+    return false;
+  }
+  return r->screenshot(world, path, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+/// The renderer's side of the frame. It keeps the cameras, lights, meshes and particle
+/// systems that are enabled, moves particles on game time (step 7), toggles debug lines on F3,
+/// and in step 9 gathers a `RenderFrame` (culled per camera, the nearest lights, the UI's
+/// triangles) for its renderer backend. A headless run makes its renderer only when a
+/// screenshot is asked for, through the factory it was given.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/system.h"
+#include "engine/render/environment.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+/// Makes the renderer when first needed; may return nullptr (no GL here), which is logged.
+using RendererFactory = std::function<std::unique_ptr<Renderer>()>;
+
+class RenderSystem final : public System {
+ public:
+  explicit RenderSystem(RendererFactory factory, Vec2 size = {1280, 720});
+  ~RenderSystem() override;
+
+  void add(Camera& c);
+  void remove(Camera& c);
+  void add(Light& l);
+  void remove(Light& l);
+  void add(MeshRenderer& m);
+  void remove(MeshRenderer& m);
+  void add(ParticleSystem& p);
+  void remove(ParticleSystem& p);
+
+  /// The size frames are drawn at (the window, or the offscreen image).
+  Vec2 size() const { return size_; }
+  void set_size(Vec2 size);
+
+  const Environment& environment() const { return environment_; }
+  void set_environment(const Environment& env) { environment_ = env; }
+
+  bool debug_lines() const { return debug_lines_; }
+  void set_debug_lines(bool on) { debug_lines_ = on; }
+
+  /// Gathers what would be drawn now.
+  void build_frame(World& world, RenderFrame& out);
+  /// Draws the current state now and writes it to a PNG (headless or not). False, with
+  /// `error` set, when there is no renderer or the file cannot be written.
+  bool screenshot(World& world, const std::string& path, std::string& error);
+  /// The renderer, made on first call (nullptr when it cannot be made).
+  Renderer* renderer();
+
+  void update(World& world, float delta) override;
+  void render(World& world) override;
+  void scene_loaded(World& world, Scene& scene) override;
+
+ private:
+  RendererFactory factory_;
+  std::unique_ptr<Renderer> renderer_;
+  bool factory_failed_ = false;
+  Vec2 size_;
+  Environment environment_;
+  bool debug_lines_ = false;
+  std::vector<Ref<Camera>> cameras_;
+  std::vector<Ref<Light>> lights_;
+  std::vector<Ref<MeshRenderer>> meshes_;
+  std::vector<Ref<ParticleSystem>> particles_;
+  RenderFrame frame_;
+};
+
+/// The render system of the running world, or nullptr.
+RenderSystem* render_system();
+
+/// Writes a PNG of the running world as it is now (`--screenshot`, the `screenshot` step).
+bool save_screenshot(World& world, const std::string& path, std::string& error);
+
+}  // namespace engine

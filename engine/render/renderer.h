@@ -1,0 +1,31 @@
+#pragma once
+/// What the render system draws through: the OpenGL renderer (backends/gl), in a window or
+/// offscreen. It owns its target, its font and the uploaded atlases.
+
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct RenderFrame;
+class GlyphSource;
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  /// The target's size in pixels.
+  virtual Vec2 size() const = 0;
+  /// The window changed size (a no-op offscreen unless asked).
+  virtual void resize(Vec2 size) = 0;
+  /// Draws a frame into the target.
+  virtual void draw(const RenderFrame& frame) = 0;
+  /// Shows the drawn frame (swaps a window's buffers; nothing offscreen).
+  virtual void present() = 0;
+  /// Writes the last drawn frame to a PNG file; false with `error` set when it cannot.
+  virtual bool save_png(const std::string& path, std::string& error) = 0;
+  /// The UI's font (text is laid out against it).
+  virtual GlyphSource* font() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,2 @@
+set(FOLDER_SOURCES camera.cpp environment.cpp light.cpp mesh.cpp mesh_renderer.cpp particle_system.cpp
+  render_system.cpp)

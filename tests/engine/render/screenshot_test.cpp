@@ -1,0 +1,68 @@
+// A headless screenshot: the offscreen renderer draws a small lit room with a panel into a
+// PNG that is neither empty nor uniform, and the panel's text area holds text.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/log.h"
+#include "tests/engine/render/render_fixture.h"
+
+using namespace engine;
+using testing_support::Picture;
+using testing_support::PresentationFixture;
+using testing_support::TempDir;
+
+TEST(Screenshot, HeadlessScreenshotOfALitRoomWithAPanel) {
+  PresentationFixture f;
+  f.build_room();
+  Text& title = f.build_panel("The house is waiting");
+  f.t.frames(2);
+  TempDir dir;
+  const std::string file = dir.file("shots/room.png");
+  std::string error;
+  ASSERT_TRUE(save_screenshot(f.world(), file, error)) << error;
+  Picture pic;
+  ASSERT_TRUE(pic.load(file)) << file;
+  ASSERT_EQ(pic.width, 640);
+  ASSERT_EQ(pic.height, 360);
+
+  std::set<uint32_t> colours;
+  size_t dark = 0;
+  for (size_t i = 0; i < pic.rgba.size(); i += 4) {
+    colours.insert((pic.rgba[i] >> 3) << 10 | (pic.rgba[i + 1] >> 3) << 5 | (pic.rgba[i + 2] >> 3));
+    dark += pic.rgba[i] + pic.rgba[i + 1] + pic.rgba[i + 2] < 30;
+  }
+  EXPECT_GT(colours.size(), 200u) << "a lit room has many shades";
+  EXPECT_LT(dark, pic.rgba.size() / 4 * 9 / 10) << "mostly black: nothing was lit";
+
+  // The text's rectangle holds bright letter pixels on the dark panel.
+  const UiNode* node = f.ui->node_of(title.object());
+  ASSERT_NE(node, nullptr);
+  size_t letters = 0, background = 0;
+  for (int y = static_cast<int>(node->screen.y); y < static_cast<int>(node->screen.y + node->screen.height); ++y)
+    for (int x = static_cast<int>(node->screen.x); x < static_cast<int>(node->screen.x + node->screen.width); ++x) {
+      const uint8_t* p = pic.at(x, y);
+      if (p[0] > 200 && p[1] > 190 && p[2] > 160) ++letters;
+      if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++background;
+    }
+  EXPECT_GT(letters, 300u) << "the title's letters";
+  EXPECT_GT(background, letters) << "letters on the panel, not a filled box";
+
+  title.text.clear();
+  ASSERT_TRUE(save_screenshot(f.world(), file, error)) << error;
+  ASSERT_TRUE(pic.load(file));
+  size_t without = 0;
+  for (int y = static_cast<int>(node->screen.y); y < static_cast<int>(node->screen.y + node->screen.height); ++y)
+    for (int x = static_cast<int>(node->screen.x); x < static_cast<int>(node->screen.x + node->screen.width); ++x) {
+      const uint8_t* p = pic.at(x, y);
+      if (p[0] > 200 && p[1] > 190 && p[2] > 160) ++without;
+    }
+  EXPECT_LT(without, letters / 20) << "the bright pixels were the text";
+}
+
+TEST(Screenshot, UnwritableFileIsAnError) {
+  PresentationFixture f;
+  std::string error;
+  EXPECT_FALSE(save_screenshot(f.world(), "/proc/no/such/place/x.png", error));
+  EXPECT_NE(error.find("x.png"), std::string::npos) << error;
+}

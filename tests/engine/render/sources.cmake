@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES render_fixture.cpp screenshot_test.cpp)
