@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES level_run_test.cpp)
