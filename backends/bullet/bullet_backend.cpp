@@ -26,6 +26,8 @@ using bullet::to_glm;
 constexpr float kSolidTouch = std::numeric_limits<float>::infinity();
 // Shape of a rigid body without colliders: it moves but touches nothing.
 constexpr float kPlaceholderRadius = 0.05f;
+// New static colliders after which the broadphase is rebuilt.
+constexpr int kRebalanceAfter = 64;
 
 struct BodyInfo {
   BodyMotion motion = BodyMotion::Static;
@@ -175,6 +177,8 @@ class BulletBackend final : public PhysicsBackend {
       object->setUserPointer(&s.info);
       world_->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
       s.object = std::move(object);
+      ++statics_added_;
+      steps_since_added_ = 0;
       wake_static(*s.object);
     } else {
       const bool dynamic = def.motion == BodyMotion::Dynamic;
@@ -187,6 +191,8 @@ class BulletBackend final : public PhysicsBackend {
       ci.m_restitution = bounciness;
       auto body = std::make_unique<btRigidBody>(ci);
       body->setUserPointer(&s.info);
+      // Gyroscopic effects cost a step's time and show in nothing a house holds.
+      body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
       if (def.trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
       if (dynamic) {
         apply_dynamics(*body, def.dynamics);
@@ -332,6 +338,12 @@ class BulletBackend final : public PhysicsBackend {
     world_->stepSimulation(seconds, 0);
     for (btCollisionObject* o : woken_) o->setActivationState(ISLAND_SLEEPING);
     woken_.clear();
+    // After a scene's worth of new static colliders, rebuild the broadphase trees top-down
+    // once they have settled: a tree grown by insertion costs ray casts several times more.
+    if (statics_added_ >= kRebalanceAfter && ++steps_since_added_ > 2) {
+      broadphase_->optimize();
+      statics_added_ = 0;
+    }
   }
 
   void touching_pairs(std::vector<TouchingPair>& out) override {
@@ -374,16 +386,14 @@ class BulletBackend final : public PhysicsBackend {
   }
 
   bool raycast(Vec3 from, Vec3 to, uint32_t mask, RayResult& out) const override {
-    RayCallback cb(to_bt(from), to_bt(to), mask);
-    world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-    if (!cb.hasHit()) return false;
-    const BodyInfo* info = info_of(cb.m_collisionObject);
-    if (!info) return false;
-    out.collider = info->collider(cb.child);
-    out.fraction = cb.m_closestHitFraction;
-    out.point = to_glm(cb.m_hitPointWorld);
-    out.normal = glm::normalize(to_glm(cb.m_hitNormalWorld));
-    return out.collider != nullptr;
+    RayQuery q(to_bt(from), to_bt(to), mask);
+    broadphase_->rayTest(q.from, q.to, q);
+    if (!q.best) return false;
+    out.collider = q.best;
+    out.fraction = q.fraction;
+    out.point = to_glm(q.from + (q.to - q.from) * q.fraction);
+    out.normal = glm::normalize(to_glm(q.normal));
+    return true;
   }
 
   void overlap_sphere(Vec3 center, float radius, uint32_t mask, bool include_triggers,
@@ -409,20 +419,127 @@ class BulletBackend final : public PhysicsBackend {
   size_t body_count() const override { return static_cast<size_t>(world_->getNumCollisionObjects()); }
 
  private:
-  struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, uint32_t layer_mask)
-        : ClosestRayResultCallback(from, to), mask(layer_mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const BodyInfo* info = info_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return info && !info->trigger && !info->colliders.empty() && on_layer(*info, mask);
+  // The closest hit along a segment. Boxes and spheres are solved exactly here (the common
+  // case, many times faster than Bullet's general convex cast); other shapes go to Bullet.
+  // A ray that starts inside a shape does not hit it.
+  struct RayQuery final : btBroadphaseRayCallback {
+    RayQuery(const btVector3& ray_from, const btVector3& ray_to, uint32_t layer_mask)
+        : from(ray_from), to(ray_to), mask(layer_mask) {
+      btVector3 dir = to - from;
+      dir.normalize();
+      for (int i = 0; i < 3; ++i) {
+        m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        m_signs[i] = m_rayDirectionInverse[i] < 0;
+      }
+      m_lambda_max = dir.dot(to - from);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-      // For a compound shape the child's index comes as the "triangle" index.
-      child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const BodyInfo* info = info_of(object);
+      if (!info || info->trigger || info->colliders.empty() || !on_layer(*info, mask)) return true;
+      const btCollisionShape* shape = object->getCollisionShape();
+      const btTransform& pose = object->getWorldTransform();
+      if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+          test(object, compound->getChildShape(i), pose * compound->getChildTransform(i), info->collider(i));
+      } else {
+        test(object, shape, pose, info->collider(0));
+      }
+      return true;
     }
+
+    void test(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose, Collider* collider) {
+      if (!collider) return;
+      btScalar t = 0;
+      btVector3 n;
+      bool hit = false;
+      switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+          hit = ray_box(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), pose, t, n);
+          break;
+        case SPHERE_SHAPE_PROXYTYPE:
+          hit = ray_sphere(static_cast<const btSphereShape*>(shape)->getRadius(), pose.getOrigin(), t, n);
+          break;
+        default: {
+          btTransform a, b;
+          a.setIdentity();
+          a.setOrigin(from);
+          b.setIdentity();
+          b.setOrigin(to);
+          btCollisionWorld::ClosestRayResultCallback cb(from, to);
+          cb.m_closestHitFraction = fraction;
+          btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(object), shape, pose, cb);
+          hit = cb.hasHit() && cb.m_closestHitFraction < fraction;
+          t = cb.m_closestHitFraction;
+          n = cb.m_hitNormalWorld;
+          break;
+        }
+      }
+      if (hit && t < fraction) {
+        fraction = t;
+        normal = n;
+        best = collider;
+      }
+    }
+
+    // Slabs in the box's frame.
+    bool ray_box(const btVector3& half, const btTransform& pose, btScalar& t, btVector3& n) const {
+      const btMatrix3x3& r = pose.getBasis();
+      const btVector3 o = (from - pose.getOrigin()) * r;  // r^T v
+      const btVector3 d = (to - from) * r;
+      btScalar near = 0, far = 1;
+      int axis = -1;
+      btScalar side = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+          if (o[i] < -half[i] || o[i] > half[i]) return false;
+          continue;
+        }
+        const btScalar inv = btScalar(1) / d[i];
+        btScalar t1 = (-half[i] - o[i]) * inv, t2 = (half[i] - o[i]) * inv;
+        btScalar s = -1;
+        if (t1 > t2) {
+          std::swap(t1, t2);
+          s = 1;
+        }
+        if (t1 > near) {
+          near = t1;
+          axis = i;
+          side = s;
+        }
+        far = std::min(far, t2);
+        if (near > far) return false;
+      }
+      if (axis < 0) return false;  // starts inside
+      btVector3 local(0, 0, 0);
+      local[axis] = side;
+      n = r * local;
+      t = near;
+      return true;
+    }
+
+    bool ray_sphere(btScalar radius, const btVector3& center, btScalar& t, btVector3& n) const {
+      const btVector3 d = to - from;
+      const btVector3 m = from - center;
+      const btScalar c = m.dot(m) - radius * radius;
+      if (c <= 0) return false;  // starts inside
+      const btScalar a = d.dot(d), b = m.dot(d);
+      if (b > 0) return false;   // heading away
+      const btScalar disc = b * b - a * c;
+      if (disc < 0) return false;
+      t = (-b - btSqrt(disc)) / a;
+      if (t > 1) return false;
+      n = (m + d * t) / radius;
+      return true;
+    }
+
+    btVector3 from, to;
     uint32_t mask;
-    int child = -1;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+    Collider* best = nullptr;
   };
 
   struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
@@ -581,6 +698,8 @@ class BulletBackend final : public PhysicsBackend {
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<uint32_t> free_;
   std::vector<btCollisionObject*> woken_;
+  int statics_added_ = 0;
+  int steps_since_added_ = 0;
 };
 
 }  // namespace

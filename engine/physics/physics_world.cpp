@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
@@ -48,11 +49,32 @@ struct PhysicsWorld::Entry {
   std::vector<Single> singles;  // triggers, and every collider of an object without a body
   Object* parent_seen = nullptr;
   Vec3 velocity_before_step{0, 0, 0};  // a contact's relative velocity is the one of the impact
+  // The transform as last seen: a root's local values are its world pose; below a parent the
+  // world matrix tells.
+  Vec3 local_position_seen{0, 0, 0};
+  Quat local_rotation_seen{1, 0, 0, 0};
+  Vec3 local_scale_seen{1, 1, 1};
   Mat4 world_seen{0.0f};
   Vec3 scale_seen{1, 1, 1};
+  // Damping per second, worked out again only when the drag changes.
+  float drag_seen = -1, angular_drag_seen = -1;
+  float linear_damping = 0, angular_damping = 0;
   int layer_seen = 0;
   bool kinematic_built = false;
   BodyDynamics dynamics_applied;
+
+  bool moved(const Transform& t) const {
+    if (!object->parent())
+      return t.local_position() != local_position_seen || t.local_rotation() != local_rotation_seen ||
+             t.local_scale() != local_scale_seen;
+    return t.world_matrix() != world_seen;
+  }
+  void see(const Transform& t) {
+    local_position_seen = t.local_position();
+    local_rotation_seen = t.local_rotation();
+    local_scale_seen = t.local_scale();
+    if (object->parent()) world_seen = t.world_matrix();
+  }
 };
 
 PhysicsWorld::PhysicsWorld(World& world, std::unique_ptr<PhysicsBackend> backend)
@@ -129,6 +151,7 @@ void PhysicsWorld::remove(Collider& collider) {
   if (collider.physics_ != this) return;
   Entry* e = find_entry(collider.object());
   MORWICK_ASSERT(e, "a registered collider has no entry");
+  if (!e) return;
   collider.physics_ = nullptr;
   --collider_count_;
   std::erase(e->colliders, &collider);
@@ -206,16 +229,22 @@ void PhysicsWorld::destroy_bodies(Entry& entry) {
   entry.dynamic = false;
 }
 
-BodyDynamics PhysicsWorld::dynamics_of(const RigidBody& body) const {
+BodyDynamics PhysicsWorld::dynamics_of(const RigidBody& body, Entry& entry) const {
   auto damping = [this](float drag) {
     // Lose drag × step of the velocity per step, expressed per second.
     const float keep = std::clamp(1.0f - std::max(drag, 0.0f) * step_, 0.0f, 1.0f);
     return 1.0f - std::pow(keep, 1.0f / step_);
   };
+  if (body.drag != entry.drag_seen || body.angular_drag != entry.angular_drag_seen) {
+    entry.drag_seen = body.drag;
+    entry.angular_drag_seen = body.angular_drag;
+    entry.linear_damping = damping(body.drag);
+    entry.angular_damping = damping(body.angular_drag);
+  }
   BodyDynamics d;
   d.mass = body.mass > 0 ? body.mass : 1e-4f;
-  d.linear_damping = damping(body.drag);
-  d.angular_damping = damping(body.angular_drag);
+  d.linear_damping = entry.linear_damping;
+  d.angular_damping = entry.angular_damping;
   d.gravity = body.use_gravity;
   const auto& fp = body.constraints.freeze_position;
   const auto& fr = body.constraints.freeze_rotation;
@@ -230,7 +259,7 @@ void PhysicsWorld::rebuild(Entry& entry) {
   const Transform& t = o.transform();
   const Vec3 position = t.position();
   const Quat rotation = t.rotation();
-  entry.world_seen = t.world_matrix();
+  entry.see(t);
   entry.scale_seen = t.lossy_scale();
   entry.parent_seen = o.parent();
   entry.layer_seen = o.layer();
@@ -260,7 +289,7 @@ void PhysicsWorld::rebuild(Entry& entry) {
     body_def.group = group;
     body_def.position = position;
     body_def.rotation = rotation;
-    body_def.dynamics = dynamics_of(*own);
+    body_def.dynamics = dynamics_of(*own, entry);
     body_def.velocity = own->velocity_;
     body_def.angular_velocity = own->angular_velocity_;
   }
@@ -334,8 +363,7 @@ void PhysicsWorld::sync(Entry& entry) {
     return;
   }
   const Transform& t = o.transform();
-  const Mat4 m = t.world_matrix();
-  const bool moved = m != entry.world_seen;
+  const bool moved = entry.moved(t);
   if (moved && t.lossy_scale() != entry.scale_seen) {
     rebuild(entry);
     return;
@@ -352,7 +380,7 @@ void PhysicsWorld::sync(Entry& entry) {
     for (auto& s : entry.singles) backend_->set_layer(s.handle, o.layer());
   }
   if (entry.body && entry.solid) {
-    const BodyDynamics d = dynamics_of(*entry.body);
+    const BodyDynamics d = dynamics_of(*entry.body, entry);
     if (!(d == entry.dynamics_applied)) {
       backend_->set_dynamics(entry.solid, d);
       entry.dynamics_applied = d;
@@ -361,8 +389,8 @@ void PhysicsWorld::sync(Entry& entry) {
   if (!moved) return;
   // Moved by the game: kinematic bodies and static colliders follow; a dynamic body is
   // teleported (its own motion is written back after the step, which does not count as moved).
-  entry.world_seen = m;
-  const Vec3 position(m[3]);
+  entry.see(t);
+  const Vec3 position = t.position();
   const Quat rotation = t.rotation();
   if (entry.solid) backend_->set_pose(entry.solid, position, rotation);
   for (auto& s : entry.singles) backend_->set_pose(s.handle, position + rotation * s.center, rotation);
@@ -375,7 +403,7 @@ void PhysicsWorld::write_back(Entry& entry) {
   Transform& t = entry.object->transform();
   t.set_position(position);
   t.set_rotation(rotation);
-  entry.world_seen = t.world_matrix();
+  entry.see(t);
   for (auto& s : entry.singles) backend_->set_pose(s.handle, position + rotation * s.center, rotation);
 }
 
@@ -575,6 +603,7 @@ void PhysicsWorld::wake_body(RigidBody& body) {
 PhysicsWorld& physics() {
   auto* p = World::current().find_system<PhysicsWorld>();
   MORWICK_ASSERT(p, "no PhysicsWorld in this world. Did you install physics (install_bullet_physics)?");
+  if (!p) std::abort();
   return *p;
 }
 

@@ -104,7 +104,7 @@ class PhysicsWorld final : public System {
   void write_back(Entry& entry);
   void adopt_existing();
   BodyHandle built_body(const RigidBody& body, bool dynamic_only);
-  BodyDynamics dynamics_of(const RigidBody& body) const;
+  BodyDynamics dynamics_of(const RigidBody& body, Entry& entry) const;
   void purge_pairs(const Collider& collider);
   void find_events(std::vector<Event>& events);
   void deliver(const Event& event);

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES physics_bench.cpp)

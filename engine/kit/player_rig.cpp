@@ -1,0 +1,135 @@
+#include "engine/kit/player_rig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/kit/joystick.h"
+#include "engine/kit/touch_look_area.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+
+MORWICK_ENGINE_COMPONENT(PlayerRig);
+
+RigidBody* PlayerRig::body() const { return object().get_component<RigidBody>(); }
+
+void PlayerRig::on_create() {
+  Object& o = object();
+  if (!o.get_component<Collider>()) {
+    auto& capsule = o.add_component<CapsuleCollider>();
+    capsule.radius = radius;
+    capsule.height = height;
+    capsule.center = {0, height * 0.5f, 0};
+    // Slides along walls instead of sticking to them.
+    capsule.friction = 0;
+  }
+  RigidBody* b = body();
+  if (!b) {
+    b = &o.add_component<RigidBody>();
+    b->mass = 70;
+    b->angular_drag = 0;
+  }
+  // The rig turns itself; contacts must not tip it over.
+  b->constraints.freeze_rotation = {true, true, true};
+
+  if (!camera) {
+    for (size_t i = 0; i < o.child_count() && !camera; ++i)
+      if (o.child(i).compare_tag("MainCamera")) camera = &o.child(i);
+  }
+  if (!camera) {
+    Object& cam = world().create_object("Camera", &o);
+    cam.set_tag("MainCamera");
+    cam.transform().set_local_position({0, eye_height, 0});
+    camera = &cam;
+  }
+  const Vec3 forward = transform().forward();
+  yaw_ = glm::degrees(std::atan2(forward.x, forward.z));
+  if (Object* cam = camera.get()) {
+    const Vec3 f = cam->transform().local_rotation() * kForward;
+    pitch_ = glm::degrees(std::asin(std::clamp(-f.y, -1.0f, 1.0f)));
+  }
+}
+
+void PlayerRig::add_look(Vec2 degrees) {
+  yaw_ = std::fmod(yaw_ + degrees.x, 360.0f);
+  pitch_ = std::clamp(pitch_ + degrees.y, min_pitch, max_pitch);
+  apply_look();
+}
+
+void PlayerRig::look_at(Vec3 point) {
+  Object* cam = camera.get();
+  const Vec3 eye = cam ? cam->transform().position() : transform().position() + Vec3(0, eye_height, 0);
+  const Vec3 d = point - eye;
+  const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  if (flat < 1e-6f && std::abs(d.y) < 1e-6f) return;
+  if (flat > 1e-6f) yaw_ = glm::degrees(std::atan2(d.x, d.z));
+  pitch_ = std::clamp(glm::degrees(std::atan2(-d.y, flat)), min_pitch, max_pitch);
+  apply_look();
+}
+
+void PlayerRig::apply_look() {
+  transform().set_rotation(glm::angleAxis(glm::radians(yaw_), kUp));
+  if (Object* cam = camera.get()) cam->transform().set_local_rotation(glm::angleAxis(glm::radians(pitch_), kRight));
+}
+
+void PlayerRig::on_frame() {
+  InputSystem& in = input();
+  Vec2 look(0);
+  if (TouchLookArea* area = look_area.get()) look += area->take_drag();
+  if (mouse_look && in.pointer_held(PointerButton::Right)) look += in.pointer_delta();
+  if (look != Vec2(0)) add_look(Vec2(look.x, -look.y) * look_sensitivity);
+}
+
+void PlayerRig::on_physics_step() {
+  RigidBody* b = body();
+  if (!b || b->is_kinematic) return;
+  // Input is up to date from the frame's first step, so the walk answers in the same frame.
+  Vec2 walk = move_;
+  if (use_axes) walk += Vec2(input().axis("Horizontal"), input().axis("Vertical"));
+  const float length = glm::length(walk);
+  if (length > 1) walk /= length;
+  const Transform& t = transform();
+  Vec3 flat_forward = t.forward();
+  flat_forward.y = 0;
+  Vec3 flat_right = t.right();
+  flat_right.y = 0;
+  if (glm::length(flat_forward) > 1e-6f) flat_forward = glm::normalize(flat_forward);
+  if (glm::length(flat_right) > 1e-6f) flat_right = glm::normalize(flat_right);
+  const Vec3 wanted = (flat_right * walk.x + flat_forward * walk.y) * walk_speed;
+  const Vec3 v = b->velocity();
+  // Walking sets the horizontal velocity; falling keeps the vertical one.
+  b->set_velocity({wanted.x, v.y, wanted.z});
+}
+
+void PlayerRig::on_disable() {
+  if (RigidBody* b = body(); b && !b->is_kinematic) {
+    const Vec3 v = b->velocity();
+    b->set_velocity({0, v.y, 0});
+  }
+}
+
+void PlayerRig::describe(SchemaBuilder<PlayerRig>& s) {
+  s.field("walk_speed", &PlayerRig::walk_speed)
+      .field("look_sensitivity", &PlayerRig::look_sensitivity)
+      .field("eye_height", &PlayerRig::eye_height)
+      .field("radius", &PlayerRig::radius)
+      .field("height", &PlayerRig::height)
+      .field("min_pitch", &PlayerRig::min_pitch)
+      .field("max_pitch", &PlayerRig::max_pitch)
+      .field("camera", &PlayerRig::camera)
+      .field("joystick", &PlayerRig::joystick)
+      .field("look_area", &PlayerRig::look_area)
+      .field("use_axes", &PlayerRig::use_axes)
+      .field("mouse_look", &PlayerRig::mouse_look)
+      .property<Vec2>("move", [](const PlayerRig& r) { return r.move(); }, [](PlayerRig& r, Vec2 m) { r.set_move(m); }, false)
+      .property<float>("yaw", [](const PlayerRig& r) { return r.yaw(); }, nullptr, false)
+      .property<float>("pitch", [](const PlayerRig& r) { return r.pitch(); }, nullptr, false)
+      .method("add_look", &PlayerRig::add_look)
+      .method("look_at", &PlayerRig::look_at);
+}
+
+}  // namespace engine

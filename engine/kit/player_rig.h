@@ -1,0 +1,75 @@
+#pragma once
+/// The first-person player rig: a capsule body that walks on floors and against walls, with a
+/// camera child at eye height tagged "MainCamera". It moves by the "Horizontal" and "Vertical"
+/// input axes (WASD, the arrow keys, and the on-screen joystick, which feeds them) plus any
+/// move set from code, and looks by dragging on its touch-look area or by moving the mouse
+/// with the right button held.
+///
+/// The body is a dynamic `RigidBody` with a `CapsuleCollider` on the rig's object (added when
+/// the scene has none), rotation frozen: the rig sets its walking velocity before every
+/// physics step and the physics world keeps it out of walls; gravity keeps it on the floor.
+/// Freezing or making the body kinematic stops the walk; setting the object's position
+/// teleports it. Turning left and right turns the object; looking up and down tilts the camera.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/data/schema.h"
+
+namespace engine {
+
+class Object;
+class RigidBody;
+class Joystick;
+class TouchLookArea;
+
+class PlayerRig final : public Component {
+ public:
+  /// Metres per second at full tilt.
+  float walk_speed = 2.5f;
+  /// Degrees turned per pixel of drag or mouse movement.
+  float look_sensitivity = 0.2f;
+  float eye_height = 1.6f;
+  /// The capsule made when the object has none.
+  float radius = 0.3f;
+  float height = 1.8f;
+  float min_pitch = -80.0f;
+  float max_pitch = 80.0f;
+  /// The camera: found among the children (tagged "MainCamera") or made when not set.
+  Ref<Object> camera;
+  /// The rig's on-screen joystick. It feeds the axes by itself; the reference lets the game
+  /// show, hide and switch it with the rig.
+  Ref<Joystick> joystick;
+  /// Drags on it turn the view.
+  Ref<TouchLookArea> look_area;
+  /// Read the "Horizontal" and "Vertical" axes (keyboard and joystick).
+  bool use_axes = true;
+  /// Look with the mouse while its right button is held.
+  bool mouse_look = true;
+
+  /// A move from code, added to the axes: x strafes right, y walks forward (-1..1 each).
+  void set_move(Vec2 move) { move_ = move; }
+  Vec2 move() const { return move_; }
+  /// Turns by `degrees`: x to the right, y downward.
+  void add_look(Vec2 degrees);
+  /// Turns the body and tilts the camera so the camera faces `point`.
+  void look_at(Vec3 point);
+  /// Degrees the body is turned about the vertical axis, and the camera tilted (down > 0).
+  float yaw() const { return yaw_; }
+  float pitch() const { return pitch_; }
+  RigidBody* body() const;
+
+  void on_create() override;
+  void on_frame() override;
+  void on_physics_step() override;
+  void on_disable() override;
+  static void describe(SchemaBuilder<PlayerRig>& s);
+
+ private:
+  void apply_look();
+  Vec2 move_{0, 0};
+  float yaw_ = 0;
+  float pitch_ = 0;
+};
+
+}  // namespace engine

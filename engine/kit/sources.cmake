@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES joystick.cpp touch_look_area.cpp player_rig.cpp)

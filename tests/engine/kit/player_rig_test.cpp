@@ -1,0 +1,164 @@
+// The player rig: walking into a wall, turning and looking, teleporting, and being driven by
+// the keyboard, the on-screen joystick and the touch-look area through the real input and UI.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/object.h"
+#include "engine/input/input_system.h"
+#include "engine/kit/joystick.h"
+#include "engine/kit/player_rig.h"
+#include "engine/kit/touch_look_area.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct RigFixture : testing_support::PhysicsFixture {
+  RigFixture() {
+    auto in = std::make_unique<InputSystem>();
+    input = in.get();
+    world().add_system(std::move(in), system_order::kInput);
+    auto u = std::make_unique<UiSystem>();
+    ui = u.get();
+    world().add_system(std::move(u), system_order::kUi);
+    input->set_mouse_as_touch(false);
+    box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    box("wall", {0, 1.25f, 3}, {6, 2.5f, 0.2f});
+    Object& player = world().create_object("Player");
+    player.set_tag("Player");
+    rig = &player.add_component<PlayerRig>();
+    steps(5);  // settle on the floor
+  }
+  Object& player() { return rig->object(); }
+  Vec3 at() { return player().transform().position(); }
+  void run(double seconds) { t.run_for(seconds, 0.02f); }
+
+  // A canvas filling the 1280 × 720 screen, with an element of `size` centred at `at`.
+  Object& element(const char* name, Vec2 at, Vec2 size) {
+    if (!canvas) {
+      canvas = &world().create_object("Canvas");
+      canvas->add_component<Canvas>();
+    }
+    Object& o = world().create_object(name, canvas);
+    auto& r = o.add_component<UiRect>();
+    r.anchored_position = at;
+    r.size = size;
+    o.add_component<Image>();
+    return o;
+  }
+
+  InputSystem* input = nullptr;
+  UiSystem* ui = nullptr;
+  PlayerRig* rig = nullptr;
+  Object* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST(PlayerRig, WalksIntoAWallAndStops) {
+  RigFixture f;
+  ASSERT_NE(f.rig->body(), nullptr) << "the rig makes its own body";
+  Object* camera = f.rig->camera.get();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->tag(), "MainCamera");
+  EXPECT_NEAR(camera->transform().position().y, 1.6f, 0.05f) << "at eye height above the floor";
+
+  f.rig->set_move({0, 1});
+  f.run(1);
+  EXPECT_NEAR(f.at().z, 2.5f, 0.1f) << "2.5 m/s for a second";
+  f.run(2);
+  EXPECT_NEAR(f.at().z, 3 - 0.1f - 0.3f, 0.03f) << "stopped by the wall, its radius away";
+  EXPECT_NEAR(f.at().x, 0, 0.01f);
+  EXPECT_NEAR(f.at().y, 0, 0.05f) << "still on the floor";
+
+  // Sliding along the wall when walking into it at an angle.
+  f.rig->set_move({1, 1});
+  f.run(0.5);
+  EXPECT_GT(f.at().x, 0.6f);
+  EXPECT_NEAR(f.at().z, 2.6f, 0.03f);
+}
+
+TEST(PlayerRig, TurnsLooksAndTeleports) {
+  RigFixture f;
+  f.rig->add_look({90, 0});
+  f.rig->set_move({0, 1});
+  f.run(1);
+  EXPECT_NEAR(f.at().x, 2.5f, 0.1f) << "forward is +x after turning right";
+  EXPECT_NEAR(f.at().z, 0, 0.01f);
+
+  f.rig->add_look({0, 200});
+  EXPECT_FLOAT_EQ(f.rig->pitch(), f.rig->max_pitch) << "looking down is limited";
+  f.rig->look_at({5, 1.6f, 5 + 2.5f});
+  const Transform& cam = f.rig->camera->transform();
+  EXPECT_GT(glm::dot(cam.forward(), glm::normalize(Vec3(5, 1.6f, 7.5f) - cam.position())), 0.999f);
+  EXPECT_NEAR(glm::length(f.player().transform().up() - kUp), 0, 1e-4f) << "the body stays upright";
+
+  f.rig->set_move({0, 0});
+  f.player().transform().set_position({-4, 0, -4});
+  f.run(0.1);
+  EXPECT_NEAR(f.at().x, -4, 0.01f) << "teleported: the body went along";
+  EXPECT_NEAR(f.at().z, -4, 0.01f);
+
+  // The capture freezes the body: the rig no longer walks.
+  f.rig->body()->freeze_all();
+  f.rig->set_move({0, 1});
+  f.run(0.5);
+  EXPECT_NEAR(f.at().z, -4, 0.01f);
+}
+
+TEST(PlayerRig, KeyboardJoystickAndTouchLookDriveIt) {
+  RigFixture f;
+  f.input->queue_key(Key::W, true);
+  f.run(0.5);
+  f.input->queue_key(Key::W, false);
+  f.run(0.1);
+  const float walked = f.at().z;
+  EXPECT_GT(walked, 0.9f) << "W walks forward";
+  f.run(0.5);
+  EXPECT_NEAR(f.at().z, walked, 0.02f) << "and stops when let go";
+
+  // A joystick at the bottom left of the screen; pressing right of its centre walks right.
+  Object& stick = f.element("Joystick", {-500, -220}, {200, 200});
+  auto& joystick = stick.add_component<Joystick>();
+  f.rig->joystick = &joystick;
+  f.ui->layout(f.world());
+  const Vec2 centre = f.ui->node_of(stick)->screen.center();
+  f.input->queue_pointer_move(centre + Vec2(100, 0) * (f.ui->node_of(stick)->screen.width / 200));
+  f.input->queue_pointer_button(PointerButton::Left, true);
+  const float x0 = f.at().x;
+  f.run(1);
+  EXPECT_NEAR(joystick.value().x, 1, 1e-3f);
+  EXPECT_GT(f.at().x - x0, 2.0f) << "full tilt to the right";
+  f.input->queue_pointer_button(PointerButton::Left, false);
+  f.run(0.2);
+  EXPECT_EQ(joystick.value(), Vec2(0)) << "back to the centre when let go";
+  EXPECT_FLOAT_EQ(f.input->axis("Horizontal"), 0);
+
+  // Hidden with the rest of the controls: a press there moves nothing.
+  stick.set_active(false);
+  f.input->queue_pointer_button(PointerButton::Left, true);
+  const float x1 = f.at().x;
+  f.run(0.5);
+  EXPECT_NEAR(f.at().x, x1, 0.01f);
+  f.input->queue_pointer_button(PointerButton::Left, false);
+  f.run(0.1);
+
+  // Dragging on the look area turns the body.
+  Object& area = f.element("LookArea", {320, 0}, {640, 720});
+  f.rig->look_area = &area.add_component<TouchLookArea>();
+  f.ui->layout(f.world());
+  const Vec2 start = f.ui->node_of(area)->screen.center();
+  const float yaw0 = f.rig->yaw();
+  f.input->queue_touch(1, start, TouchPhase::Began);
+  f.run(0.1);
+  f.input->queue_touch(1, start + Vec2(50, 0), TouchPhase::Moved);
+  f.run(0.1);
+  f.input->queue_touch(1, start + Vec2(50, 0), TouchPhase::Ended);
+  f.run(0.1);
+  EXPECT_NEAR(f.rig->yaw() - yaw0, 50 * f.rig->look_sensitivity, 1e-3f);
+}

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES player_rig_test.cpp)

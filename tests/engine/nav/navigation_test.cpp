@@ -1,0 +1,168 @@
+// The navigation mesh and its agents: building from marked colliders, path queries, agents
+// walking around walls, disabled agents, scene settings.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/data/scene_reader.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/debug_draw.h"
+#include "tests/engine/nav/nav_fixture.h"
+
+using namespace engine;
+using testing_support::NavFixture;
+
+namespace {
+bool logged(size_t since, const std::string& part) {
+  for (const LogLine& l : log_lines_since(since))
+    if (l.text.find(part) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+TEST(Navigation, BuildsFromMarkedCollidersAndFindsPathsAroundWalls) {
+  NavFixture f;
+  f.build_room();
+  f.box("crate", {-3, 0.5f, 3}, {1, 1, 1});  // on "Default": neither walkable nor an obstacle
+  const size_t mark = log_count();
+  ASSERT_EQ(f.nav.build(f.settings(), "room"), NavStatus::Ok);
+  EXPECT_TRUE(logged(mark, "navigation mesh for room:")) << "the build time is logged";
+  EXPECT_GT(f.nav.build_stats().polygons, 0);
+
+  std::vector<Vec3> corners;
+  ASSERT_EQ(f.nav.find_path({-3, 0, -3}, {-3, 0, 3}, corners), NavStatus::Ok);
+  ASSERT_GE(corners.size(), 3u);
+  float furthest_x = -10;
+  for (const Vec3& c : corners) furthest_x = std::max(furthest_x, c.x);
+  EXPECT_GT(furthest_x, 2.5f) << "round the wall's end at x = 2.5";
+  EXPECT_LT(furthest_x, 4.8f) << "and inside the room";
+  EXPECT_NEAR(glm::length(corners.back() - Vec3(-3, 0, 3)), 0, 0.1f) << "the crate does not block";
+
+  EXPECT_EQ(f.nav.find_path({-3, 0, -3}, {30, 0, 30}, corners), NavStatus::NoPolygonNearby);
+  Vec3 on_mesh;
+  EXPECT_TRUE(f.nav.sample_position({0, 1, -2}, 2, on_mesh));
+  EXPECT_NEAR(on_mesh.y, 0, 0.1f);
+  EXPECT_FALSE(f.nav.sample_position({0, 0, 0}, 0.05f, on_mesh)) << "inside the inner wall";
+
+  DebugLines lines;
+  f.nav.draw(lines);
+  EXPECT_FALSE(lines.lines().empty());
+}
+
+TEST(Navigation, UnreachableGoalGivesAPartialPath) {
+  NavFixture f;
+  f.build_room(5.0f);  // the inner wall closes the room in two
+  ASSERT_EQ(f.nav.build(f.settings()), NavStatus::Ok);
+  std::vector<Vec3> corners;
+  EXPECT_EQ(f.nav.find_path({-3, 0, -3}, {-3, 0, 3}, corners), NavStatus::PartialPath);
+  ASSERT_FALSE(corners.empty());
+  EXPECT_LT(corners.back().z, 0) << "ends on the near side of the wall";
+}
+
+TEST(NavAgent, WalksAroundTheWallAndArrives) {
+  NavFixture f;
+  f.build_room();
+  ASSERT_EQ(f.nav.build(f.settings()), NavStatus::Ok);
+  Object& walker = f.world().create_object("walker");
+  walker.transform().set_position({-3, 0, -3});
+  auto& agent = walker.add_component<NavAgent>();
+  EXPECT_EQ(agent.remaining_distance(), 0) << "no path yet";
+  ASSERT_TRUE(agent.set_destination({-3, 0, 3}));
+  EXPECT_TRUE(agent.path_pending());
+  EXPECT_EQ(agent.remaining_distance(), 0);
+
+  float furthest_x = -10, longest = 0;
+  bool crossed = false;
+  for (int i = 0; i < 60 * 20 && (agent.has_path() || agent.path_pending() || i == 0); ++i) {
+    f.t.frames(1);
+    const Vec3 p = walker.transform().position();
+    furthest_x = std::max(furthest_x, p.x);
+    longest = std::max(longest, agent.remaining_distance());
+    crossed = crossed || (std::abs(p.z) < 0.1f && p.x < 2.5f);
+  }
+  EXPECT_FALSE(agent.path_pending());
+  EXPECT_FALSE(crossed) << "never through the wall";
+  EXPECT_GT(furthest_x, 2.5f);
+  EXPECT_GT(longest, 12.0f) << "the way round is longer than the 6 m straight line";
+  EXPECT_EQ(agent.remaining_distance(), 0) << "arrived";
+  EXPECT_NEAR(glm::length(walker.transform().position() - Vec3(-3, 0, 3)), 0, 0.1f);
+  EXPECT_GT(glm::dot(walker.transform().forward(), Vec3(-1, 0, 0)), 0.5f) << "faces the way it walked last";
+
+  // With a stopping distance it halts short of the goal.
+  agent.stopping_distance = 2;
+  ASSERT_TRUE(agent.set_destination({-3, 0, -3}));
+  f.t.run_for(10);
+  EXPECT_EQ(agent.remaining_distance(), 0);
+  const float left = glm::length(walker.transform().position() - Vec3(-3, 0, -3));
+  EXPECT_GT(left, 1.5f);
+  EXPECT_LT(left, 2.5f);
+}
+
+TEST(NavAgent, DisabledAgentNeitherPlansNorMoves) {
+  NavFixture f;
+  f.build_room();
+  ASSERT_EQ(f.nav.build(f.settings()), NavStatus::Ok);
+  Object& walker = f.world().create_object("walker");
+  walker.transform().set_position({-3, 0, -3});
+  auto& agent = walker.add_component<NavAgent>();
+  agent.set_enabled(false);
+  EXPECT_FALSE(agent.set_destination({3, 0, -3}));
+  f.t.run_for(1);
+  EXPECT_EQ(walker.transform().position(), Vec3(-3, 0, -3));
+
+  agent.set_enabled(true);
+  ASSERT_TRUE(agent.set_destination({3, 0, -3}));
+  f.t.run_for(0.5);
+  const Vec3 stopped_at = walker.transform().position();
+  EXPECT_GT(stopped_at.x, -2.5f) << "walking";
+  agent.set_enabled(false);
+  f.t.run_for(1);
+  EXPECT_EQ(walker.transform().position(), stopped_at);
+  EXPECT_EQ(agent.remaining_distance(), 0);
+  EXPECT_FALSE(agent.has_destination()) << "disabling forgets the destination";
+
+  // Moved while disabled: enabled again it walks on from where it was put.
+  walker.transform().set_position({0, 0, -4});
+  agent.set_enabled(true);
+  agent.speed = 2;
+  ASSERT_TRUE(agent.set_destination({0, 0, -2}));
+  f.t.run_for(0.25);
+  EXPECT_NEAR(walker.transform().position().x, 0, 0.05f);
+  EXPECT_GT(walker.transform().position().z, -4);
+  EXPECT_LT(walker.transform().position().z, -3.4f) << "at most 2 m/s";
+}
+
+TEST(Navigation, SceneSectionSettingsAreReadCheckedAndUsedOnLoad) {
+  NavFixture f;
+  Scene& bad_scene = f.world().scenes().make_empty("bad");
+  const SceneReadResult bad = read_scene_text(f.world(), bad_scene,
+      R"({ "navigation": { "agent_slope": 95, "agent_radius": "wide", "stairs": 1 }, "objects": [] })", "bad.json");
+  std::vector<std::string> messages;
+  for (const Problem& p : bad.problems) messages.push_back(p.text());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("/navigation/agent_radius"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("stairs"), std::string::npos) << messages[1];
+
+  Scene& range_scene = f.world().scenes().make_empty("range");
+  const SceneReadResult range = read_scene_text(f.world(), range_scene,
+      R"({ "navigation": { "agent_slope": 95 }, "objects": [] })", "range.json");
+  ASSERT_EQ(range.problems.size(), 1u);
+  EXPECT_NE(range.problems[0].text().find("/navigation/agent_slope"), std::string::npos) << range.problems[0].text();
+
+  Scene& scene = f.world().scenes().make_empty("house");
+  const SceneReadResult good = read_scene_text(f.world(), scene, R"({
+    "navigation": { "agent_radius": 0.5, "walkable_layers": ["Walkable", "Default"] },
+    "objects": [ { "id": "floor", "name": "Floor", "position": [0, -0.1, 0],
+                   "components": [ { "type": "BoxCollider", "size": [6, 0.2, 6] } ] } ] })",
+                                               "house.json");
+  ASSERT_TRUE(good.problems.empty()) << good.problems.front().text();
+  const size_t mark = log_count();
+  f.nav.scene_loaded(f.world(), scene);
+  EXPECT_TRUE(f.nav.has_mesh()) << "a Default-layer floor counts once the section says so";
+  EXPECT_FLOAT_EQ(f.nav.settings().agent_radius, 0.5f);
+  EXPECT_TRUE(logged(mark, "navigation mesh for house:"));
+  Vec3 edge;
+  EXPECT_FALSE(f.nav.sample_position({2.8f, 0, 0}, 0.2f, edge)) << "kept 0.5 m from the floor's edge";
+  EXPECT_TRUE(f.nav.sample_position({2.3f, 0, 0}, 0.2f, edge));
+  f.nav.scene_unloading(f.world(), scene);
+  EXPECT_FALSE(f.nav.has_mesh());
+}
