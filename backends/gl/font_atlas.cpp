@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -19,7 +18,7 @@ struct FontAtlas::Impl {
 FontAtlas::~FontAtlas() = default;
 
 std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "cannot read the font file '" + file + "'";
     return nullptr;
@@ -27,7 +26,13 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& file, std::string&
   std::unique_ptr<FontAtlas> font(new FontAtlas());
   font->impl_ = std::make_unique<Impl>();
   Impl& impl = *font->impl_;
-  impl.file.assign(std::istreambuf_iterator<char>(in), {});
+  const std::streamsize length = in.tellg();
+  impl.file.resize(static_cast<size_t>(std::max<std::streamsize>(length, 0)));
+  in.seekg(0);
+  if (length <= 0 || !in.read(reinterpret_cast<char*>(impl.file.data()), length)) {
+    error = "cannot read the font file '" + file + "'";
+    return nullptr;
+  }
   const int offset = stbtt_GetFontOffsetForIndex(impl.file.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&impl.info, impl.file.data(), offset)) {
     error = "'" + file + "' is not a TrueType font";

@@ -50,7 +50,7 @@ bool GlRenderer::init(std::string& error) {
          scene_.loc("u_scale"),          scene_.loc("u_color"),           scene_.loc("u_emission"),
          scene_.loc("u_specular"),       scene_.loc("u_pattern"),         scene_.loc("u_pattern_color"),
          scene_.loc("u_pattern_scale"),  scene_.loc("u_ambient"),         scene_.loc("u_eye"),
-         scene_.loc("u_light_count"),    scene_.loc("u_light_position"),  scene_.loc("u_light_direction"),
+         scene_.loc("u_light_count"),    scene_.loc("u_lights"),          scene_.loc("u_light_position"),  scene_.loc("u_light_direction"),
          scene_.loc("u_light_color"),    scene_.loc("u_light_inner"),     scene_.loc("u_fog_mode"),
          scene_.loc("u_fog"),            scene_.loc("u_fog_range")};
 
@@ -236,7 +236,6 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
     col[static_cast<size_t>(i)] = {l.color, l.cos_outer};
     inner[static_cast<size_t>(i)] = l.cos_inner;
   }
-  glUniform1i(su_.light_count, n);
   glUniform4fv(su_.light_position, kMaxLights, &pos[0].x);
   glUniform4fv(su_.light_direction, kMaxLights, &dir[0].x);
   glUniform4fv(su_.light_color, kMaxLights, &col[0].x);
@@ -248,9 +247,28 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
 
-  // Opaque surfaces first, then blended ones from far to near.
-  std::vector<uint32_t> blended;
+  // Opaque surfaces near to far (hidden pixels are then never shaded), then blended ones far
+  // to near. Each surface is lit only by the lights whose range reaches it.
+  std::vector<std::pair<float, uint32_t>> opaque, blended;
+  for (uint32_t i : pass.visible) {
+    const DrawItem& d = frame.draws[i];
+    const float distance = glm::distance(Vec3(d.model[3]), pass.position);
+    (d.material.color.a < 0.999f ? blended : opaque).emplace_back(distance, i);
+  }
+  std::sort(opaque.begin(), opaque.end());
+  std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   const auto draw_item = [&](const DrawItem& d) {
+    const Vec3 centre{d.model[3]};
+    const float radius = mesh_of(d.mesh).radius *
+                         std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
+    std::array<GLint, kMaxLights> reach{};
+    GLint count = 0;
+    for (int i = 0; i < n; ++i) {
+      const LightItem& l = frame.lights[static_cast<size_t>(i)];
+      if (l.type == LightType::Directional || glm::distance(l.position, centre) < l.range + radius) reach[static_cast<size_t>(count++)] = i;
+    }
+    glUniform1i(su_.light_count, count);
+    glUniform1iv(su_.lights, kMaxLights, reach.data());
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
     const Vec3 scale{glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))};
     glUniformMatrix4fv(su_.model, 1, GL_FALSE, gl::ptr(d.model));
@@ -270,22 +288,12 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
     stats_.triangles += g.count / 3;
   };
   glDisable(GL_BLEND);
-  for (uint32_t i : pass.visible) {
-    const DrawItem& d = frame.draws[i];
-    if (d.material.color.a < 0.999f) {
-      blended.push_back(i);
-    } else {
-      draw_item(d);
-    }
-  }
+  for (const auto& [distance, i] : opaque) draw_item(frame.draws[i]);
   if (!blended.empty()) {
-    std::sort(blended.begin(), blended.end(), [&](uint32_t a, uint32_t b) {
-      return glm::distance(Vec3(frame.draws[a].model[3]), pass.position) > glm::distance(Vec3(frame.draws[b].model[3]), pass.position);
-    });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (uint32_t i : blended) draw_item(frame.draws[i]);
+    for (const auto& [distance, i] : blended) draw_item(frame.draws[i]);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -385,6 +393,11 @@ void GlRenderer::draw_ui(const RenderFrame& frame) {
     stats_.triangles += static_cast<int>(b.index_count / 3);
   }
   glDisable(GL_BLEND);
+}
+
+void GlRenderer::finish() {
+  surface_->make_current();
+  glFinish();
 }
 
 void GlRenderer::present() {

@@ -39,7 +39,8 @@ uniform vec3 u_pattern_color;
 uniform float u_pattern_scale;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
-uniform int u_light_count;
+uniform int u_light_count;         // lights that reach this surface
+uniform int u_lights[8];           // their places in the arrays below
 uniform vec4 u_light_position[8];  // xyz, type (0 directional, 1 point, 2 spot)
 uniform vec4 u_light_direction[8]; // xyz, range
 uniform vec4 u_light_color[8];     // rgb, cos of the cone's edge
@@ -49,7 +50,12 @@ uniform vec4 u_fog;                // rgb, density
 uniform vec2 u_fog_range;
 out vec4 frag;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A cheap hash without sin(), which software rasterisers pay dearly for.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
   vec2 u = f * f * (3.0 - 2.0 * f);
@@ -101,8 +107,9 @@ void main() {
   vec3 to_eye = normalize(u_eye - v_world);
   vec3 light = u_ambient;
   vec3 shine = vec3(0.0);
-  for (int i = 0; i < 8; ++i) {
-    if (i >= u_light_count) break;
+  for (int j = 0; j < 8; ++j) {
+    if (j >= u_light_count) break;
+    int i = u_lights[j];
     vec3 l;
     float k = 1.0;
     if (u_light_position[i].w < 0.5) {
@@ -118,7 +125,13 @@ void main() {
     float diffuse = max(dot(n, l), 0.0);
     light += u_light_color[i].rgb * diffuse * k;
     vec3 h = normalize(l + to_eye);
-    shine += u_light_color[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * u_specular * k * step(0.0, diffuse);
+    float s = max(dot(n, h), 0.0);
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;  // to the 32nd power
+    shine += u_light_color[i].rgb * s * u_specular * k * step(0.0001, diffuse);
   }
   vec3 c = base * light + shine + u_emission;
   if (u_fog_mode != 0) {

@@ -70,6 +70,7 @@ std::unique_ptr<SdlGlSurface> SdlGlSurface::on_window(std::shared_ptr<SdlWindowH
     error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
     return nullptr;
   }
+  SDL_GL_SetSwapInterval(1);  // a window shows whole frames; offscreen it changes nothing
   return s;
 }
 

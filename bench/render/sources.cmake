@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES render_bench.cpp)

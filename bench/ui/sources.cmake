@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES ui_bench.cpp)
