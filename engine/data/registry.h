@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/data/schema.h"
 
@@ -78,6 +79,8 @@ ComponentType& ComponentRegistry::ensure(const char* name, bool engine_type) {
   b.template property<bool>(
       "enabled", [](const T& t) { return t.enabled(); }, [](T& t, bool v) { t.set_enabled(v); });
   if constexpr (requires { T::describe(b); }) T::describe(b);
+  MORWICK_ASSERT(!type.schema->find_field("type"),
+                 "a component field may not be called \"type\": scene files use that key for the component's type");
   return type;
 }
 

@@ -15,7 +15,7 @@ void Light::on_disable() {
 }
 
 void Light::describe(SchemaBuilder<Light>& s) {
-  s.field("type", &Light::type)
+  s.field("kind", &Light::type)
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
