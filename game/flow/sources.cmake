@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES game_manager.cpp level_manager.cpp)
+set(FOLDER_SOURCES game_manager.cpp level_manager.cpp trigger_bindings.cpp)
