@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES ads_test.cpp)

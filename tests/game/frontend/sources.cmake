@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES services_fixture.cpp sound_controller_test.cpp settings_popup_test.cpp services_boot_test.cpp)
