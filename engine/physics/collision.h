@@ -3,14 +3,13 @@
 /// to `on_collision_enter`) and the result of a ray cast (`RaycastHit`).
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"  // callers go on to the object and transform they are handed
 #include "engine/core/ref.h"
 #include "engine/data/schema.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
 
-class Object;
-class Transform;
 class RigidBody;
 
 /// One point where two colliders touch.

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "backends/detour/detour_backend.h"
+#include <gtest/gtest.h>
+
 #include "engine/core/object.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
 #include "engine/nav/path_follower.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -34,6 +37,15 @@ class NavFixture : public PhysicsFixture {
   }
 
   engine::NavSettings settings() { return engine::NavSettings::defaults(world().build()); }
+
+  /// The room with its mesh built, and an agent on an object named "walker" at `at`.
+  engine::NavAgent& room_with_walker(engine::Vec3 at) {
+    build_room();
+    EXPECT_EQ(nav.build(settings()), engine::NavStatus::Ok);
+    engine::Object& walker = world().create_object("walker");
+    walker.transform().set_position(at);
+    return walker.add_component<engine::NavAgent>();
+  }
 
   engine::NavigationSystem& nav;
 };

@@ -60,11 +60,8 @@ TEST(Navigation, UnreachableGoalGivesAPartialPath) {
 
 TEST(NavAgent, WalksAroundTheWallAndArrives) {
   NavFixture f;
-  f.build_room();
-  ASSERT_EQ(f.nav.build(f.settings()), NavStatus::Ok);
-  Object& walker = f.world().create_object("walker");
-  walker.transform().set_position({-3, 0, -3});
-  auto& agent = walker.add_component<NavAgent>();
+  NavAgent& agent = f.room_with_walker({-3, 0, -3});
+  Object& walker = agent.object();
   EXPECT_EQ(agent.remaining_distance(), 0) << "no path yet";
   ASSERT_TRUE(agent.set_destination({-3, 0, 3}));
   EXPECT_TRUE(agent.path_pending());
@@ -99,11 +96,8 @@ TEST(NavAgent, WalksAroundTheWallAndArrives) {
 
 TEST(NavAgent, DisabledAgentNeitherPlansNorMoves) {
   NavFixture f;
-  f.build_room();
-  ASSERT_EQ(f.nav.build(f.settings()), NavStatus::Ok);
-  Object& walker = f.world().create_object("walker");
-  walker.transform().set_position({-3, 0, -3});
-  auto& agent = walker.add_component<NavAgent>();
+  NavAgent& agent = f.room_with_walker({-3, 0, -3});
+  Object& walker = agent.object();
   agent.set_enabled(false);
   EXPECT_FALSE(agent.set_destination({3, 0, -3}));
   f.t.run_for(1);
