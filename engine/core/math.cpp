@@ -80,4 +80,25 @@ float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f,
 Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 Quat slerp(Quat a, Quat b, float t) { return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
 
+Vec3 slerp(Vec3 a, Vec3 b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float la = glm::length(a);
+  const float lb = glm::length(b);
+  if (la < 1e-6f || lb < 1e-6f) return a + (b - a) * t;
+  const Vec3 da = a / la;
+  const Vec3 db = b / lb;
+  const float length = la + (lb - la) * t;
+  Vec3 axis = glm::cross(da, db);
+  const float sin_angle = glm::length(axis);
+  const float cos_angle = glm::dot(da, db);
+  // atan2 keeps small angles exact, where acos of a dot product near 1 cannot.
+  const float angle = std::atan2(sin_angle, cos_angle);
+  if (sin_angle < 1e-6f) {
+    if (cos_angle > 0) return glm::normalize(da + (db - da) * t) * length;
+    // Opposite directions: any axis square to them will do; prefer one in the ground plane.
+    axis = glm::cross(da, std::abs(da.y) < 0.99f ? kUp : kRight);
+  }
+  return glm::angleAxis(angle * t, glm::normalize(axis)) * da * length;
+}
+
 }  // namespace engine

@@ -45,5 +45,9 @@ float lerp(float a, float b, float t);
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 /// Spherical interpolation with `t` clamped to 0..1.
 Quat slerp(Quat a, Quat b, float t);
+/// Spherical interpolation of vectors about the origin: the direction turns through the angle
+/// between them and the length changes linearly, each by `t` clamped to 0..1. A zero vector
+/// has no direction, so the pair is then interpolated in a straight line.
+Vec3 slerp(Vec3 a, Vec3 b, float t);
 
 }  // namespace engine

@@ -1,0 +1,18 @@
+#include "game/player/openable_piece.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/transform.h"
+
+engine::Quat cabinet_pose(float angle) { return engine::quat_from_euler({kCabinetTilt, 0, angle}); }
+
+void OpenablePiece::toggle(const engine::Ref<engine::AudioSource>& sound) {
+  open = !open;
+  sound->play();
+}
+
+float OpenablePiece::settle_fraction() const { return smooth * engine::delta_time(); }
+
+void OpenablePiece::settle_rotation(engine::Quat target) {
+  engine::Transform& t = transform();
+  t.set_local_rotation(engine::slerp(t.local_rotation(), target, settle_fraction()));
+}
