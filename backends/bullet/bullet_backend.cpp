@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "backends/bullet/bullet_convert.h"
+#include "backends/bullet/ray_grid.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
 #include "engine/physics/debug_draw.h"
@@ -26,8 +27,9 @@ using bullet::to_glm;
 constexpr float kSolidTouch = std::numeric_limits<float>::infinity();
 // Shape of a rigid body without colliders: it moves but touches nothing.
 constexpr float kPlaceholderRadius = 0.05f;
-// New static colliders after which the broadphase is rebuilt.
-constexpr int kRebalanceAfter = 64;
+// Static colliders changed since the ray grid was built, past which it is built again.
+constexpr int kMaxLooseStatics = 16;
+constexpr int kMaxStaleInGrid = 64;
 
 struct BodyInfo {
   BodyMotion motion = BodyMotion::Static;
@@ -99,6 +101,9 @@ struct Slot {
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> children;
   std::vector<std::unique_ptr<MeshData>> meshes;
+  // Ray casts: in the grid of resting colliders, or on the list tested one by one.
+  bool in_grid = false;
+  bool loose = false;
 };
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -177,8 +182,6 @@ class BulletBackend final : public PhysicsBackend {
       object->setUserPointer(&s.info);
       world_->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
       s.object = std::move(object);
-      ++statics_added_;
-      steps_since_added_ = 0;
       wake_static(*s.object);
     } else {
       const bool dynamic = def.motion == BodyMotion::Dynamic;
@@ -206,6 +209,7 @@ class BulletBackend final : public PhysicsBackend {
       }
       s.object = std::move(body);
     }
+    if (!s.info.trigger && !s.info.colliders.empty()) make_loose(index);
     out = {index, s.generation};
     return PhysicsStatus::Ok;
   }
@@ -213,6 +217,7 @@ class BulletBackend final : public PhysicsBackend {
   PhysicsStatus destroy_body(BodyHandle h) override {
     Slot* s = slot(h);
     if (!s) return PhysicsStatus::InvalidHandle;
+    leave_rays(h.index);
     remove_from_world(*s);
     release(h.index);
     return PhysicsStatus::Ok;
@@ -229,6 +234,10 @@ class BulletBackend final : public PhysicsBackend {
         o.setWorldTransform(pose);
         o.setInterpolationWorldTransform(pose);
         wake_static(o);
+        if (s->in_grid) {
+          leave_rays(h.index);
+          make_loose(h.index);
+        }
         break;
       case BodyMotion::Kinematic:
         // The step derives the body's velocity from the last pose to this one.
@@ -338,12 +347,6 @@ class BulletBackend final : public PhysicsBackend {
     world_->stepSimulation(seconds, 0);
     for (btCollisionObject* o : woken_) o->setActivationState(ISLAND_SLEEPING);
     woken_.clear();
-    // After a scene's worth of new static colliders, rebuild the broadphase trees top-down
-    // once they have settled: a tree grown by insertion costs ray casts several times more.
-    if (statics_added_ >= kRebalanceAfter && ++steps_since_added_ > 2) {
-      broadphase_->optimize();
-      statics_added_ = 0;
-    }
   }
 
   void touching_pairs(std::vector<TouchingPair>& out) override {
@@ -386,8 +389,21 @@ class BulletBackend final : public PhysicsBackend {
   }
 
   bool raycast(Vec3 from, Vec3 to, uint32_t mask, RayResult& out) const override {
+    if (loose_statics_ > kMaxLooseStatics || stale_ > kMaxStaleInGrid) rebuild_grid();
     RayQuery q(to_bt(from), to_bt(to), mask);
-    broadphase_->rayTest(q.from, q.to, q);
+    // Moving bodies and recently changed colliders first: their hits shorten the grid walk.
+    for (uint32_t i : loose_) {
+      const btCollisionObject& o = *slots_[i]->object;
+      const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+      if (proxy && segment_crosses(proxy->m_aabbMin, proxy->m_aabbMax, q)) q.consider(&o);
+    }
+    float best = q.fraction;
+    grid_.query(from, to, best, [&](uint32_t i) {
+      const Slot& s = *slots_[i];
+      if (!s.in_grid) return;
+      q.consider(s.object.get());
+      best = q.fraction;
+    });
     if (!q.best) return false;
     out.collider = q.best;
     out.fraction = q.fraction;
@@ -422,22 +438,13 @@ class BulletBackend final : public PhysicsBackend {
   // The closest hit along a segment. Boxes and spheres are solved exactly here (the common
   // case, many times faster than Bullet's general convex cast); other shapes go to Bullet.
   // A ray that starts inside a shape does not hit it.
-  struct RayQuery final : btBroadphaseRayCallback {
+  struct RayQuery {
     RayQuery(const btVector3& ray_from, const btVector3& ray_to, uint32_t layer_mask)
-        : from(ray_from), to(ray_to), mask(layer_mask) {
-      btVector3 dir = to - from;
-      dir.normalize();
-      for (int i = 0; i < 3; ++i) {
-        m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-        m_signs[i] = m_rayDirectionInverse[i] < 0;
-      }
-      m_lambda_max = dir.dot(to - from);
-    }
+        : from(ray_from), to(ray_to), mask(layer_mask) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    void consider(const btCollisionObject* object) {
       const BodyInfo* info = info_of(object);
-      if (!info || info->trigger || info->colliders.empty() || !on_layer(*info, mask)) return true;
+      if (!info || info->trigger || info->colliders.empty() || !on_layer(*info, mask)) return;
       const btCollisionShape* shape = object->getCollisionShape();
       const btTransform& pose = object->getWorldTransform();
       if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
@@ -447,7 +454,6 @@ class BulletBackend final : public PhysicsBackend {
       } else {
         test(object, shape, pose, info->collider(0));
       }
-      return true;
     }
 
     void test(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose, Collider* collider) {
@@ -563,6 +569,65 @@ class BulletBackend final : public PhysicsBackend {
     bool include_triggers;
     std::vector<Collider*>& out;
   };
+
+  static bool segment_crosses(const btVector3& lo, const btVector3& hi, const RayQuery& q) {
+    const btVector3 d = q.to - q.from;
+    btScalar near = 0, far = q.fraction;
+    for (int a = 0; a < 3; ++a) {
+      if (btFabs(d[a]) < btScalar(1e-12)) {
+        if (q.from[a] < lo[a] || q.from[a] > hi[a]) return false;
+        continue;
+      }
+      btScalar t1 = (lo[a] - q.from[a]) / d[a], t2 = (hi[a] - q.from[a]) / d[a];
+      if (t1 > t2) std::swap(t1, t2);
+      near = std::max(near, t1);
+      far = std::min(far, t2);
+      if (near > far) return false;
+    }
+    return true;
+  }
+
+  void make_loose(uint32_t index) const {
+    Slot& s = *slots_[index];
+    s.loose = true;
+    loose_.push_back(index);
+    if (s.info.motion == BodyMotion::Static) ++loose_statics_;
+  }
+
+  void leave_rays(uint32_t index) const {
+    Slot& s = *slots_[index];
+    if (s.in_grid) {
+      s.in_grid = false;
+      ++stale_;
+    }
+    if (s.loose) {
+      s.loose = false;
+      std::erase(loose_, index);
+      if (s.info.motion == BodyMotion::Static) --loose_statics_;
+    }
+  }
+
+  // Resting static colliders go into the grid; bodies that move stay on the loose list.
+  void rebuild_grid() const {
+    std::vector<bullet::RayGrid::Item> items;
+    loose_.clear();
+    for (uint32_t i = 1; i < slots_.size(); ++i) {
+      Slot& s = *slots_[i];
+      s.in_grid = s.loose = false;
+      if (!s.used || !s.object || s.info.trigger || s.info.colliders.empty()) continue;
+      const btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+      if (s.info.motion != BodyMotion::Static || !proxy) {
+        s.loose = true;
+        loose_.push_back(i);
+        continue;
+      }
+      s.in_grid = true;
+      items.push_back({i, to_glm(proxy->m_aabbMin), to_glm(proxy->m_aabbMax)});
+    }
+    grid_.build(items);
+    loose_statics_ = 0;
+    stale_ = 0;
+  }
 
   uint32_t acquire() {
     if (!free_.empty()) {
@@ -698,8 +763,11 @@ class BulletBackend final : public PhysicsBackend {
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<uint32_t> free_;
   std::vector<btCollisionObject*> woken_;
-  int statics_added_ = 0;
-  int steps_since_added_ = 0;
+  // Ray casts (a cache, rebuilt from within the const query).
+  mutable bullet::RayGrid grid_;
+  mutable std::vector<uint32_t> loose_;
+  mutable int loose_statics_ = 0;
+  mutable int stale_ = 0;
 };
 
 }  // namespace
