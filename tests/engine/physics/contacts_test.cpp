@@ -83,7 +83,8 @@ TEST(Triggers, CallbacksMayDeactivateAndDestroyObjects) {
   f.body(a, true);
   f.body(b, true);
   int round = 0;
-  f.log_on(zone).on_enter = [&](Collider& other) {
+  auto& zone_log = f.log_on(zone);
+  zone_log.on_enter = [&](Collider& other) {
     if (round > 0) return;
     if (&other.object() == &a) a.set_active(false);
     if (&other.object() == &b) f.world().destroy(b);
@@ -106,7 +107,7 @@ TEST(Triggers, CallbacksMayDeactivateAndDestroyObjects) {
   Object& c = f.box("c", {0, 0.3f, 0}, {0.5f, 0.5f, 0.5f});
   f.body(c, true);
   f.log_on(c);
-  zone.get_component<testing_support::ContactLog>()->on_enter = [&](Collider&) { zone.set_active(false); };
+  zone_log.on_enter = [&](Collider&) { zone.set_active(false); };
   f.steps(2);
   EXPECT_EQ(f.journal, (Journal{"zone enter c"}));
 }
@@ -116,7 +117,7 @@ TEST(Collisions, FallingBodyEntersOnceWithTheContact) {
   Object& floor = f.box("floor", {0, -0.5f, 0}, {10, 1, 10});
   Object& ball = f.ball("ball", {0, 2, 0});
   RigidBody& body = f.body(ball);
-  f.log_on(floor);
+  auto& floor_log = f.log_on(floor);
   auto& log = f.log_on(ball);
   f.steps(100);
   EXPECT_EQ(f.journal, (Journal{"floor hit ball", "ball hit floor"}));
@@ -127,7 +128,8 @@ TEST(Collisions, FallingBodyEntersOnceWithTheContact) {
   EXPECT_NEAR(hit.contact.normal.y, 1.0f, 1e-3f) << "out of the floor, toward the ball";
   EXPECT_NEAR(hit.contact.point.y, 0.0f, 0.02f);
   EXPECT_LT(hit.relative_velocity.y, -4.0f) << "fell about 1.5 m";
-  const Collision& seen_by_floor = floor.get_component<testing_support::ContactLog>()->collisions.at(0);
+  ASSERT_EQ(floor_log.collisions.size(), 1u);
+  const Collision& seen_by_floor = floor_log.collisions[0];
   EXPECT_EQ(seen_by_floor.rigid_body, &body);
   EXPECT_NEAR(seen_by_floor.contact.normal.y, -1.0f, 1e-3f);
   EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f) << "resting on the floor";

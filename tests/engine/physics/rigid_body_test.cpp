@@ -135,10 +135,12 @@ TEST(RigidBody, FieldsAreReadFromSceneFilesByTheirNames) {
   Object* frame = f.world().find("Frame");
   ASSERT_NE(frame, nullptr);
   const auto* box = frame->get_component<BoxCollider>();
+  const auto* capsule = frame->get_component<CapsuleCollider>();
+  const auto* body = frame->get_component<RigidBody>();
+  ASSERT_TRUE(box && capsule && body);
   EXPECT_EQ(box->size, Vec3(0.6f, 0.4f, 0.05f));
   EXPECT_FLOAT_EQ(box->friction, 0.2f);
-  EXPECT_EQ(frame->get_component<CapsuleCollider>()->direction, Axis::Z);
-  const auto* body = frame->get_component<RigidBody>();
+  EXPECT_EQ(capsule->direction, Axis::Z);
   EXPECT_TRUE(body->is_kinematic);
   EXPECT_FALSE(body->use_gravity);
   EXPECT_EQ(body->constraints.freeze_rotation, (AxisFlags{true, true, true}));
