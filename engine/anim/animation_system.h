@@ -3,9 +3,7 @@
 /// controller by the frame's game time, in the order they were enabled, and poses their
 /// objects. Game time, so a frozen game (time scale 0) freezes its animations too.
 
-#include <vector>
-
-#include "engine/core/ref.h"
+#include "engine/core/ref_list.h"
 #include "engine/core/system.h"
 
 namespace engine {
@@ -23,8 +21,8 @@ class AnimationSystem final : public System {
   void update(World& world, float delta) override;
 
  private:
-  std::vector<Ref<ClipPlayer>> players_;
-  std::vector<Ref<AnimationController>> controllers_;
+  RefList<ClipPlayer> players_;
+  RefList<AnimationController> controllers_;
 };
 
 }  // namespace engine

@@ -29,21 +29,15 @@ void AudioSystem::set_volume(float volume) {
   mixer_.set_listener(volume_, paused_);
 }
 
-void AudioSystem::add(AudioSource& source) {
-  if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.emplace_back(&source);
-}
-
-void AudioSystem::remove(AudioSource& source) {
-  std::erase_if(sources_, [&source](const Ref<AudioSource>& r) { return r.get() == &source || !r; });
-}
+void AudioSystem::add(AudioSource& source) { sources_.add(source); }
+void AudioSystem::remove(AudioSource& source) { sources_.remove(source); }
 
 void AudioSystem::refresh(const AudioSource& s) {
   mixer_.set_source(s.id_, std::clamp(s.volume, 0.0f, 1.0f), std::clamp(s.pitch, 0.0f, 3.0f), s.loop, s.paused_);
 }
 
 void AudioSystem::update(World& world, float) {
-  std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
-  for (const auto& r : sources_)
+  for (const auto& r : sources_.snapshot())
     if (const AudioSource* s = r.get(); s && s->is_live()) refresh(*s);
   // Real time: a frozen game still hears its music.
   output_->update(mixer_, world.clock().unscaled_delta);

@@ -4,11 +4,10 @@
 /// the global listener (volume and pause).
 
 #include <memory>
-#include <vector>
 
 #include "engine/audio/audio_output.h"
 #include "engine/audio/mixer.h"
-#include "engine/core/ref.h"
+#include "engine/core/ref_list.h"
 #include "engine/core/system.h"
 
 namespace engine {
@@ -39,7 +38,7 @@ class AudioSystem final : public System {
  private:
   std::unique_ptr<AudioOutput> output_;
   Mixer mixer_;
-  std::vector<Ref<AudioSource>> sources_;
+  RefList<AudioSource> sources_;
   bool paused_ = false;
   float volume_ = 1;
 };

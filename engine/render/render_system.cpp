@@ -17,14 +17,6 @@
 namespace engine {
 
 namespace {
-template <class T>
-void add_once(std::vector<Ref<T>>& list, T& item) {
-  if (std::find(list.begin(), list.end(), &item) == list.end()) list.emplace_back(&item);
-}
-template <class T>
-void drop(std::vector<Ref<T>>& list, T& item) {
-  std::erase_if(list, [&item](const Ref<T>& r) { return r.get() == &item || !r; });
-}
 
 /// The six planes of a view-projection matrix (inside: dot(plane, (p, 1)) >= 0).
 std::array<Vec4, 6> frustum_planes(const Mat4& m) {
@@ -45,14 +37,14 @@ RenderSystem* render_system() { return World::has_current() ? World::current().f
 RenderSystem::RenderSystem(RendererFactory factory, Vec2 size) : factory_(std::move(factory)), size_(size) {}
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::add(Camera& c) { add_once(cameras_, c); }
-void RenderSystem::remove(Camera& c) { drop(cameras_, c); }
-void RenderSystem::add(Light& l) { add_once(lights_, l); }
-void RenderSystem::remove(Light& l) { drop(lights_, l); }
-void RenderSystem::add(MeshRenderer& m) { add_once(meshes_, m); }
-void RenderSystem::remove(MeshRenderer& m) { drop(meshes_, m); }
-void RenderSystem::add(ParticleSystem& p) { add_once(particles_, p); }
-void RenderSystem::remove(ParticleSystem& p) { drop(particles_, p); }
+void RenderSystem::add(Camera& c) { cameras_.add(c); }
+void RenderSystem::remove(Camera& c) { cameras_.remove(c); }
+void RenderSystem::add(Light& l) { lights_.add(l); }
+void RenderSystem::remove(Light& l) { lights_.remove(l); }
+void RenderSystem::add(MeshRenderer& m) { meshes_.add(m); }
+void RenderSystem::remove(MeshRenderer& m) { meshes_.remove(m); }
+void RenderSystem::add(ParticleSystem& p) { particles_.add(p); }
+void RenderSystem::remove(ParticleSystem& p) { particles_.remove(p); }
 
 void RenderSystem::set_size(Vec2 size) {
   if (size.x < 1 || size.y < 1) return;
@@ -82,12 +74,12 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   out.lines.clear();
   out.environment = environment_;
 
-  for (const auto& r : meshes_)
+  for (const auto& r : meshes_.snapshot())
     if (const MeshRenderer* m = r.get(); m && m->is_live())
       out.draws.push_back({m->mesh, m->transform().world_matrix(), m->material});
 
   std::vector<const Camera*> cams;
-  for (const auto& r : cameras_)
+  for (const auto& r : cameras_.snapshot())
     if (const Camera* c = r.get(); c && c->is_live()) cams.push_back(c);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (const Camera* c : cams) {
@@ -118,7 +110,7 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   // The lights that matter most: every directional one, then the nearest to the first camera.
   const Vec3 eye = out.passes.empty() ? Vec3(0) : out.passes.front().position;
   std::vector<std::pair<float, LightItem>> lights;
-  for (const auto& r : lights_) {
+  for (const auto& r : lights_.snapshot()) {
     const Light* l = r.get();
     if (!l || !l->is_live() || l->intensity <= 0) continue;
     const Transform& t = l->transform();
@@ -132,7 +124,7 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   std::stable_sort(lights.begin(), lights.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < lights.size() && i < static_cast<size_t>(kMaxLights); ++i) out.lights.push_back(lights[i].second);
 
-  for (const auto& r : particles_) {
+  for (const auto& r : particles_.snapshot()) {
     const ParticleSystem* p = r.get();
     if (!p || !p->is_live()) continue;
     for (const Particle& q : p->particles())
@@ -163,9 +155,8 @@ bool RenderSystem::screenshot(World& world, const std::string& path, std::string
 }
 
 void RenderSystem::update(World&, float delta) {
-  for (const auto& r : particles_)
+  for (const auto& r : particles_.snapshot())
     if (ParticleSystem* p = r.get(); p && p->is_live()) p->simulate(delta);
-  std::erase_if(particles_, [](const auto& r) { return !r; });
   if (input().key_down(Key::F3)) debug_lines_ = !debug_lines_;
 }
 

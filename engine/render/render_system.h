@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ref.h"
+#include "engine/core/ref_list.h"
 #include "engine/core/system.h"
 #include "engine/render/environment.h"
 #include "engine/render/render_frame.h"
@@ -69,10 +69,10 @@ class RenderSystem final : public System {
   Vec2 size_;
   Environment environment_;
   bool debug_lines_ = false;
-  std::vector<Ref<Camera>> cameras_;
-  std::vector<Ref<Light>> lights_;
-  std::vector<Ref<MeshRenderer>> meshes_;
-  std::vector<Ref<ParticleSystem>> particles_;
+  RefList<Camera> cameras_;
+  RefList<Light> lights_;
+  RefList<MeshRenderer> meshes_;
+  RefList<ParticleSystem> particles_;
   RenderFrame frame_;
 };
 

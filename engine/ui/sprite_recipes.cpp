@@ -69,6 +69,13 @@ struct Layers {
   Vec2 result() const { return {grey, alpha}; }
 };
 
+/// One shape in full white.
+Vec2 solid(float d, float px) {
+  Layers l{px};
+  l.fill(d, 1.0f);
+  return l.result();
+}
+
 // ---- shared parts -----------------------------------------------------------------------------
 
 float speaker(Vec2 p) {
@@ -125,9 +132,7 @@ const std::vector<SpriteRecipe> kRecipes = {
          d = join(d, sd_segment(p, {x, -0.2f}, {x, tips[i]}, 0.1f));
        }
        d = join(d, sd_segment(p, {-0.36f, -0.42f}, {-0.72f, 0.02f}, 0.11f));
-       Layers l{px};
-       l.fill(d, 1.0f);
-       return l.result();
+       return solid(d, px);
      }},
     {"lock", 0,
      [](Vec2 p, float px) {
@@ -136,9 +141,7 @@ const std::vector<SpriteRecipe> kRecipes = {
        shackle = join(shackle, sd_segment(p, {0.38f, 0.22f}, {0.38f, -0.05f}, 0.065f));
        float body = sd_box(p, {0, -0.35f}, {0.6f, 0.45f}, 0.12f);
        body = cut(body, join(sd_circle(p, {0, -0.25f}, 0.12f), sd_box(p, {0, -0.45f}, {0.05f, 0.16f})));
-       Layers l{px};
-       l.fill(join(shackle, body), 1.0f);
-       return l.result();
+       return solid(join(shackle, body), px);
      }},
     {"badge", 0,
      [](Vec2 p, float px) {
@@ -162,59 +165,41 @@ const std::vector<SpriteRecipe> kRecipes = {
        const float sector = std::abs(p.y) - (p.x + 0.1f) * 1.1f;
        float waves = join(sd_ring(p, {-0.1f, 0}, 0.38f, 0.1f), sd_ring(p, {-0.1f, 0}, 0.66f, 0.1f));
        waves = meet(waves, sector);
-       Layers l{px};
-       l.fill(join(speaker(p), waves), 1.0f);
-       return l.result();
+       return solid(join(speaker(p), waves), px);
      }},
     {"sound_off", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(join(speaker(p), cross(p, {0.48f, 0}, 0.25f, 0.08f)), 1.0f);
-       return l.result();
+       return solid(join(speaker(p), cross(p, {0.48f, 0}, 0.25f, 0.08f)), px);
      }},
     {"music_on", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(note(p), 1.0f);
-       return l.result();
+       return solid(note(p), px);
      }},
     {"music_off", 0,
      [](Vec2 p, float px) {
        const float slash = sd_segment(p, {-0.8f, 0.8f}, {0.8f, -0.8f}, 0.08f);
        const float gap = sd_segment(p, {-0.8f, 0.8f}, {0.8f, -0.8f}, 0.17f);
-       Layers l{px};
-       l.fill(join(cut(note(p), gap), slash), 1.0f);
-       return l.result();
+       return solid(join(cut(note(p), gap), slash), px);
      }},
     {"pause", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(join(sd_box(p, {-0.3f, 0}, {0.15f, 0.62f}, 0.05f), sd_box(p, {0.3f, 0}, {0.15f, 0.62f}, 0.05f)), 1.0f);
-       return l.result();
+       return solid(join(sd_box(p, {-0.3f, 0}, {0.15f, 0.62f}, 0.05f), sd_box(p, {0.3f, 0}, {0.15f, 0.62f}, 0.05f)), px);
      }},
     {"close", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(cross(p, {0, 0}, 0.55f, 0.13f), 1.0f);
-       return l.result();
+       return solid(cross(p, {0, 0}, 0.55f, 0.13f), px);
      }},
     {"play", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(sd_poly(p, {{-0.42f, -0.62f}, {0.68f, 0}, {-0.42f, 0.62f}}), 1.0f);
-       return l.result();
+       return solid(sd_poly(p, {{-0.42f, -0.62f}, {0.68f, 0}, {-0.42f, 0.62f}}), px);
      }},
     {"circle", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(sd_circle(p, {0, 0}, 0.96f), 1.0f);
-       return l.result();
+       return solid(sd_circle(p, {0, 0}, 0.96f), px);
      }},
     {"ring", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(sd_ring(p, {0, 0}, 0.86f, 0.12f), 1.0f);
-       return l.result();
+       return solid(sd_ring(p, {0, 0}, 0.86f, 0.12f), px);
      }},
     {"joystick_base", 0,
      [](Vec2 p, float px) {
@@ -235,9 +220,7 @@ const std::vector<SpriteRecipe> kRecipes = {
        float d = join(sd_poly(p, {{-0.85f, 0.05f}, {0.85f, 0.05f}, {0, 0.82f}}),
                       sd_box(p, {0, -0.42f}, {0.56f, 0.48f}));
        d = cut(d, sd_box(p, {0, -0.6f}, {0.16f, 0.32f}));
-       Layers l{px};
-       l.fill(d, 1.0f);
-       return l.result();
+       return solid(d, px);
      }},
     {"retry", 0,
      [](Vec2 p, float px) {
@@ -245,21 +228,15 @@ const std::vector<SpriteRecipe> kRecipes = {
        const float open = meet(p.x - 0.0f, p.y - 0.0f);  // negative inside the top-right quarter
        float d = cut(sd_ring(p, {0, 0}, 0.58f, 0.16f), -open);
        d = join(d, sd_poly(p, {{0.3f, 0.62f}, {-0.1f, 0.98f}, {-0.1f, 0.26f}}));
-       Layers l{px};
-       l.fill(d, 1.0f);
-       return l.result();
+       return solid(d, px);
      }},
     {"next", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(arrow_right(p), 1.0f);
-       return l.result();
+       return solid(arrow_right(p), px);
      }},
     {"back", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(arrow_right(Vec2(-p.x, p.y)), 1.0f);
-       return l.result();
+       return solid(arrow_right(Vec2(-p.x, p.y)), px);
      }},
     {"coin", 0,
      [](Vec2 p, float px) {
@@ -278,9 +255,7 @@ const std::vector<SpriteRecipe> kRecipes = {
          const Vec2 q{c * p.x + s * p.y, -s * p.x + c * p.y};
          d = join(d, sd_box(q, {0.72f, 0}, {0.2f, 0.13f}, 0.04f));
        }
-       Layers l{px};
-       l.fill(cut(d, sd_circle(p, {0, 0}, 0.26f)), 1.0f);
-       return l.result();
+       return solid(cut(d, sd_circle(p, {0, 0}, 0.26f)), px);
      }},
     {"check", 0,
      [](Vec2 p, float px) {
@@ -292,9 +267,7 @@ const std::vector<SpriteRecipe> kRecipes = {
      }},
     {"star", 0,
      [](Vec2 p, float px) {
-       Layers l{px};
-       l.fill(sd_star5(p + Vec2(0, 0.06f), 0.95f, 0.45f), 1.0f);
-       return l.result();
+       return solid(sd_star5(p + Vec2(0, 0.06f), 0.95f, 0.45f), px);
      }},
     {"eye", 0,
      [](Vec2 p, float px) {
