@@ -22,40 +22,32 @@ InputSystem::InputSystem() {
 
 // ---- feeding ----------------------------------------------------------------------------------
 
+void InputSystem::push(EventKind kind, int code, bool down, Vec2 position, float amount, TouchPhase phase) {
+  Event e{kind};
+  e.code = code;
+  e.down = down;
+  e.position = position;
+  e.amount = amount;
+  e.phase = phase;
+  queue_.push_back(std::move(e));
+}
+
 void InputSystem::queue_key(Key key, bool down) {
   MORWICK_ASSERT(valid_key(key), "queue_key needs a real key, not Key::None or Key::Count");
-  Event e{EventKind::Key};
-  e.code = static_cast<int>(key);
-  e.down = down;
-  queue_.push_back(std::move(e));
+  push(EventKind::Key, static_cast<int>(key), down);
 }
 
-void InputSystem::queue_pointer_move(Vec2 position) {
-  Event e{EventKind::PointerMove};
-  e.position = position;
-  queue_.push_back(std::move(e));
-}
+void InputSystem::queue_pointer_move(Vec2 position) { push(EventKind::PointerMove, 0, false, position); }
 
 void InputSystem::queue_pointer_button(PointerButton button, bool down) {
-  Event e{EventKind::PointerButton};
-  e.code = static_cast<int>(button);
-  e.down = down;
-  queue_.push_back(std::move(e));
+  push(EventKind::PointerButton, static_cast<int>(button), down);
 }
 
-void InputSystem::queue_scroll(float notches) {
-  Event e{EventKind::Scroll};
-  e.amount = notches;
-  queue_.push_back(std::move(e));
-}
+void InputSystem::queue_scroll(float notches) { push(EventKind::Scroll, 0, false, {0, 0}, notches); }
 
 void InputSystem::queue_touch(int id, Vec2 position, TouchPhase phase) {
   MORWICK_ASSERT(phase != TouchPhase::Stationary, "queue_touch: Stationary is worked out by the system, not queued");
-  Event e{EventKind::Touch};
-  e.code = id;
-  e.position = position;
-  e.phase = phase;
-  queue_.push_back(std::move(e));
+  push(EventKind::Touch, id, false, position, 0, phase);
 }
 
 void InputSystem::queue_text(std::string_view utf8) {

@@ -135,6 +135,8 @@ class InputSystem final : public System {
     std::string text;
   };
   static size_t index(PointerButton b) { return static_cast<size_t>(b); }
+  void push(EventKind kind, int code, bool down = false, Vec2 position = {0, 0}, float amount = 0,
+            TouchPhase phase = TouchPhase::Began);
   /// Applies one event; false when it must wait for the next frame.
   bool apply(const Event& e);
   bool apply_touch(int id, Vec2 position, TouchPhase phase);
