@@ -12,7 +12,6 @@
 #include "backends/bullet/ray_grid.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
-#include "engine/physics/debug_draw.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -72,9 +71,9 @@ class PairFilter final : public btOverlapFilterCallback {
 
 class DrawAdapter final : public btIDebugDraw {
  public:
-  explicit DrawAdapter(DebugDraw& out) : out_(out) {}
+  explicit DrawAdapter(std::vector<DebugLine>& out) : out_(out) {}
   void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
-    out_.line(to_glm(from), to_glm(to), Color{color.x(), color.y(), color.z(), 1});
+    out_.push_back({to_glm(from), to_glm(to), Color{color.x(), color.y(), color.z(), 1}});
   }
   void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
   void reportErrorWarning(const char*) override {}
@@ -83,7 +82,7 @@ class DrawAdapter final : public btIDebugDraw {
   int getDebugMode() const override { return mode_; }
 
  private:
-  DebugDraw& out_;
+  std::vector<DebugLine>& out_;
   int mode_ = DBG_DrawWireframe;
 };
 
@@ -425,8 +424,8 @@ class BulletBackend final : public PhysicsBackend {
     world_->contactTest(&probe, cb);
   }
 
-  void draw(DebugDraw& draw) const override {
-    DrawAdapter adapter(draw);
+  void draw(std::vector<DebugLine>& out) const override {
+    DrawAdapter adapter(out);
     world_->setDebugDrawer(&adapter);
     world_->debugDrawWorld();
     world_->setDebugDrawer(nullptr);

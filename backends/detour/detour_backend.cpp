@@ -15,7 +15,6 @@
 #include "engine/core/system.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
-#include "engine/physics/debug_draw.h"
 
 namespace engine {
 namespace {
@@ -289,7 +288,7 @@ class DetourBackend final : public NavBackend {
     return s;
   }
 
-  void draw(DebugDraw& draw) const override {
+  void draw(std::vector<DebugLine>& out) const override {
     if (!mesh_) return;
     const dtNavMesh& mesh = *mesh_;
     const Color color{0.2f, 0.8f, 0.9f, 1};
@@ -302,7 +301,7 @@ class DetourBackend final : public NavBackend {
         for (int j = 0; j < p.vertCount; ++j) {
           const Vec3 a = to_glm(&tile->verts[p.verts[j] * 3]);
           const Vec3 b = to_glm(&tile->verts[p.verts[(j + 1) % p.vertCount] * 3]);
-          draw.line(a + Vec3(0, 0.02f, 0), b + Vec3(0, 0.02f, 0), color);
+          out.push_back({a + Vec3(0, 0.02f, 0), b + Vec3(0, 0.02f, 0), color});
         }
       }
     }

@@ -7,10 +7,9 @@
 
 #include "engine/core/math.h"
 #include "engine/nav/nav_settings.h"
+#include "engine/render/debug_draw.h"
 
 namespace engine {
-
-class DebugDraw;
 
 enum class NavStatus {
   Ok,
@@ -77,8 +76,8 @@ class NavBackend {
   virtual void update(float seconds) = 0;
   virtual NavAgentState agent_state(int id) const = 0;
 
-  /// The mesh's polygon edges.
-  virtual void draw(DebugDraw& draw) const = 0;
+  /// Appends the mesh's polygon edges.
+  virtual void draw(std::vector<DebugLine>& out) const = 0;
 };
 
 }  // namespace engine

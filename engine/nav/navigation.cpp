@@ -129,7 +129,7 @@ bool NavigationSystem::sample_position(Vec3 point, float max_distance, Vec3& out
          glm::length(Vec3(out.x - point.x, 0, out.z - point.z)) <= d;
 }
 
-void NavigationSystem::draw(DebugDraw& draw) const { backend_->draw(draw); }
+void NavigationSystem::debug_lines(std::vector<DebugLine>& out) const { backend_->draw(out); }
 
 // ---- agents -------------------------------------------------------------------------------
 

@@ -10,13 +10,14 @@
 #include "engine/core/system.h"
 #include "engine/nav/nav_backend.h"
 #include "engine/nav/nav_settings.h"
+#include "engine/render/debug_draw.h"
 
 namespace engine {
 
 class World;
 class NavAgent;
 
-class NavigationSystem final : public System {
+class NavigationSystem final : public System, public DebugDrawSource {
  public:
   /// `backend` must not be null.
   NavigationSystem(World& world, std::unique_ptr<NavBackend> backend);
@@ -38,8 +39,8 @@ class NavigationSystem final : public System {
   NavStatus find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
   /// The mesh point nearest to `point`, at most `max_distance` away horizontally.
   bool sample_position(Vec3 point, float max_distance, Vec3& out) const;
-  /// The mesh's polygon edges.
-  void draw(DebugDraw& draw) const;
+  /// The mesh's polygon edges (the renderer asks for them while debug lines are on).
+  void debug_lines(std::vector<DebugLine>& out) const override;
   NavBackend& backend() { return *backend_; }
 
   // ---- the frame --------------------------------------------------------------------------

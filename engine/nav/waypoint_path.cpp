@@ -2,7 +2,6 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/object.h"
-#include "engine/physics/debug_draw.h"
 
 namespace engine {
 
@@ -21,8 +20,8 @@ std::vector<Vec3> Path::waypoints() const {
   return out;
 }
 
-void Path::draw(DebugDraw& draw, Color color) const {
-  for (size_t i = 1; i < waypoint_count(); ++i) draw.line(waypoint(i - 1), waypoint(i), color);
+void Path::draw(std::vector<DebugLine>& out, Color color) const {
+  for (size_t i = 1; i < waypoint_count(); ++i) out.push_back({waypoint(i - 1), waypoint(i), color});
 }
 
 }  // namespace engine

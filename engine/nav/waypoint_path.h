@@ -7,10 +7,9 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/data/schema.h"
+#include "engine/render/debug_draw.h"
 
 namespace engine {
-
-class DebugDraw;
 
 class Path final : public Component {
  public:
@@ -18,8 +17,8 @@ class Path final : public Component {
   /// World position of waypoint `index` (asserts the index is in range).
   Vec3 waypoint(size_t index) const;
   std::vector<Vec3> waypoints() const;
-  /// The segments between consecutive waypoints.
-  void draw(DebugDraw& draw, Color color = Color{1, 0.8f, 0, 1}) const;
+  /// Appends the segments between consecutive waypoints.
+  void draw(std::vector<DebugLine>& out, Color color = Color{1, 0.8f, 0, 1}) const;
 
   static void describe(SchemaBuilder<Path>&) {}
 };

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/debug_draw.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
-
-class DebugDraw;
 
 /// A body in the backend. Stale handles are detected (the generation no longer matches).
 struct BodyHandle {
@@ -121,8 +120,8 @@ class PhysicsBackend {
   virtual void overlap_sphere(Vec3 center, float radius, uint32_t mask, bool include_triggers,
                               std::vector<Collider*>& out) const = 0;
 
-  /// Wireframes of every body.
-  virtual void draw(DebugDraw& draw) const = 0;
+  /// Appends the wireframes of every body.
+  virtual void draw(std::vector<DebugLine>& out) const = 0;
   virtual size_t body_count() const = 0;
 };
 

@@ -565,10 +565,7 @@ void PhysicsWorld::set_gravity(Vec3 gravity) {
   backend_->set_gravity(gravity);
 }
 
-void PhysicsWorld::draw(DebugDraw& draw) {
-  flush();
-  backend_->draw(draw);
-}
+void PhysicsWorld::debug_lines(std::vector<DebugLine>& out) const { backend_->draw(out); }
 
 // ---- rigid bodies -------------------------------------------------------------------------
 

@@ -21,13 +21,14 @@
 #include "engine/core/system.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_backend.h"
+#include "engine/render/debug_draw.h"
 
 namespace engine {
 
 class World;
 class Object;
 
-class PhysicsWorld final : public System {
+class PhysicsWorld final : public System, public DebugDrawSource {
  public:
   /// `backend` must not be null: there is no physics without one.
   PhysicsWorld(World& world, std::unique_ptr<PhysicsBackend> backend);
@@ -51,8 +52,9 @@ class PhysicsWorld final : public System {
 
   void set_gravity(Vec3 gravity);
   Vec3 gravity() const { return gravity_; }
-  /// Wireframes of every collider.
-  void draw(DebugDraw& draw);
+  /// Wireframes of every collider as the last step left it (the renderer asks for them while
+  /// debug lines are on).
+  void debug_lines(std::vector<DebugLine>& out) const override;
   size_t collider_count() const { return collider_count_; }
   PhysicsBackend& backend() { return *backend_; }
   /// Applies added, removed and changed colliders now (done before every step and query).

@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/data/scene_reader.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/physics/debug_draw.h"
 #include "tests/engine/nav/nav_fixture.h"
 
 using namespace engine;
@@ -43,9 +42,9 @@ TEST(Navigation, BuildsFromMarkedCollidersAndFindsPathsAroundWalls) {
   EXPECT_NEAR(on_mesh.y, 0, 0.1f);
   EXPECT_FALSE(f.nav.sample_position({0, 0, 0}, 0.05f, on_mesh)) << "inside the inner wall";
 
-  DebugLines lines;
-  f.nav.draw(lines);
-  EXPECT_FALSE(lines.lines().empty());
+  std::vector<DebugLine> lines;
+  f.nav.debug_lines(lines);
+  EXPECT_FALSE(lines.empty());
 }
 
 TEST(Navigation, UnreachableGoalGivesAPartialPath) {

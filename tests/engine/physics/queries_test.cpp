@@ -5,7 +5,6 @@
 #include <random>
 
 #include "engine/core/object.h"
-#include "engine/physics/debug_draw.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 using namespace engine;
@@ -156,11 +155,12 @@ TEST(DebugDraw, DrawsEveryColliderAsLines) {
   PhysicsFixture f;
   f.box("crate", {0, 0.5f, 0}, {1, 1, 1});
   f.ball("ball", {3, 0.5f, 0});
-  DebugLines lines;
-  f.physics.draw(lines);
-  ASSERT_FALSE(lines.lines().empty());
+  f.steps(1);  // lines show the colliders as the last step left them
+  std::vector<DebugLine> lines;
+  f.physics.debug_lines(lines);
+  ASSERT_FALSE(lines.empty());
   bool near_crate = false, near_ball = false;
-  for (const DebugLine& l : lines.lines()) {
+  for (const DebugLine& l : lines) {
     near_crate = near_crate || glm::length(l.from - Vec3(0.5f, 1, 0.5f)) < 1e-3f;
     near_ball = near_ball || std::abs(glm::length(l.from - Vec3(3, 0.5f, 0)) - 0.5f) < 1e-3f;
   }
