@@ -391,10 +391,12 @@ class BulletBackend final : public PhysicsBackend {
     if (loose_statics_ > kMaxLooseStatics || stale_ > kMaxStaleInGrid) rebuild_grid();
     RayQuery q(to_bt(from), to_bt(to), mask);
     // Moving bodies and recently changed colliders first: their hits shorten the grid walk.
+    const Vec3 inverse = bullet::inverse_direction(to - from);
     for (uint32_t i : loose_) {
       const btCollisionObject& o = *slots_[i]->object;
       const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-      if (proxy && segment_crosses(proxy->m_aabbMin, proxy->m_aabbMax, q)) q.consider(&o);
+      if (proxy && bullet::segment_enters_box(from, inverse, to_glm(proxy->m_aabbMin), to_glm(proxy->m_aabbMax), q.fraction))
+        q.consider(&o);
     }
     float best = q.fraction;
     grid_.query(from, to, best, [&](uint32_t i) {
@@ -568,23 +570,6 @@ class BulletBackend final : public PhysicsBackend {
     bool include_triggers;
     std::vector<Collider*>& out;
   };
-
-  static bool segment_crosses(const btVector3& lo, const btVector3& hi, const RayQuery& q) {
-    const btVector3 d = q.to - q.from;
-    btScalar near = 0, far = q.fraction;
-    for (int a = 0; a < 3; ++a) {
-      if (btFabs(d[a]) < btScalar(1e-12)) {
-        if (q.from[a] < lo[a] || q.from[a] > hi[a]) return false;
-        continue;
-      }
-      btScalar t1 = (lo[a] - q.from[a]) / d[a], t2 = (hi[a] - q.from[a]) / d[a];
-      if (t1 > t2) std::swap(t1, t2);
-      near = std::max(near, t1);
-      far = std::min(far, t2);
-      if (near > far) return false;
-    }
-    return true;
-  }
 
   void make_loose(uint32_t index) const {
     Slot& s = *slots_[index];

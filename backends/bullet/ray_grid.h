@@ -15,6 +15,28 @@
 
 namespace engine::bullet {
 
+/// True when the segment `from` + t·d, t in 0..`best`, enters the box `lo`..`hi`; `inverse`
+/// holds 1/d per axis (±infinity where d is 0).
+inline bool segment_enters_box(Vec3 from, Vec3 inverse, Vec3 lo, Vec3 hi, float best) {
+  float near = 0, far = best;
+  for (int a = 0; a < 3; ++a) {
+    float t1 = (lo[a] - from[a]) * inverse[a];
+    float t2 = (hi[a] - from[a]) * inverse[a];
+    if (t1 > t2) std::swap(t1, t2);
+    // A zero direction gives ±inf (or NaN on the boundary, which counts as inside).
+    if (t1 > near) near = t1;
+    if (t2 < far) far = t2;
+    if (near > far) return false;
+  }
+  return true;
+}
+
+/// 1/d per axis, infinity where d is 0.
+inline Vec3 inverse_direction(Vec3 d) {
+  const float inf = std::numeric_limits<float>::infinity();
+  return {d.x != 0 ? 1 / d.x : inf, d.y != 0 ? 1 / d.y : inf, d.z != 0 ? 1 / d.z : inf};
+}
+
 class RayGrid {
  public:
   struct Item {
@@ -34,7 +56,6 @@ class RayGrid {
   void query(Vec3 from, Vec3 to, float& best, Visit&& visit) const;
 
  private:
-  static bool crosses(const Item& item, Vec3 from, Vec3 inverse, float best);
   template <class Visit>
   void offer(uint32_t index, Vec3 from, Vec3 inverse, float& best, Visit& visit) const;
 
@@ -48,25 +69,12 @@ class RayGrid {
   int nx_ = 0, nz_ = 0;
 };
 
-inline bool RayGrid::crosses(const Item& item, Vec3 from, Vec3 inverse, float best) {
-  float near = 0, far = best;
-  for (int a = 0; a < 3; ++a) {
-    float t1 = (item.min[a] - from[a]) * inverse[a];
-    float t2 = (item.max[a] - from[a]) * inverse[a];
-    if (t1 > t2) std::swap(t1, t2);
-    // A zero direction gives ±inf (or NaN at the boundary, treated as inside).
-    if (t1 > near) near = t1;
-    if (t2 < far) far = t2;
-    if (near > far) return false;
-  }
-  return true;
-}
-
 template <class Visit>
 void RayGrid::offer(uint32_t index, Vec3 from, Vec3 inverse, float& best, Visit& visit) const {
   if (stamp_[index] == query_) return;
   stamp_[index] = query_;
-  if (crosses(items_[index], from, inverse, best)) visit(items_[index].id);
+  const Item& item = items_[index];
+  if (segment_enters_box(from, inverse, item.min, item.max, best)) visit(item.id);
 }
 
 template <class Visit>
@@ -78,7 +86,7 @@ void RayGrid::query(Vec3 from, Vec3 to, float& best, Visit&& visit) const {
   }
   const Vec3 d = to - from;
   const float inf = std::numeric_limits<float>::infinity();
-  const Vec3 inverse(d.x != 0 ? 1 / d.x : inf, d.y != 0 ? 1 / d.y : inf, d.z != 0 ? 1 / d.z : inf);
+  const Vec3 inverse = inverse_direction(d);
   for (uint32_t i : big_) offer(i, from, inverse, best, visit);
   if (nx_ == 0) return;
 
