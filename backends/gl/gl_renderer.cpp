@@ -50,7 +50,7 @@ bool GlRenderer::init(std::string& error) {
          scene_.loc("u_scale"),          scene_.loc("u_color"),           scene_.loc("u_emission"),
          scene_.loc("u_specular"),       scene_.loc("u_pattern"),         scene_.loc("u_pattern_color"),
          scene_.loc("u_pattern_scale"),  scene_.loc("u_ambient"),         scene_.loc("u_eye"),
-         scene_.loc("u_light_count"),    scene_.loc("u_lights"),          scene_.loc("u_light_position"),  scene_.loc("u_light_direction"),
+         scene_.loc("u_light_count"),    scene_.loc("u_light_position"),  scene_.loc("u_light_direction"),
          scene_.loc("u_light_color"),    scene_.loc("u_light_inner"),     scene_.loc("u_fog_mode"),
          scene_.loc("u_fog"),            scene_.loc("u_fog_range")};
 
@@ -227,19 +227,6 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
   glUniform4f(su_.fog, fog.color.r, fog.color.g, fog.color.b, fog.density);
   glUniform2f(su_.fog_range, fog.start, fog.end);
   const int n = static_cast<int>(std::min<size_t>(frame.lights.size(), kMaxLights));
-  std::array<Vec4, kMaxLights> pos{}, dir{}, col{};
-  std::array<float, kMaxLights> inner{};
-  for (int i = 0; i < n; ++i) {
-    const LightItem& l = frame.lights[static_cast<size_t>(i)];
-    pos[static_cast<size_t>(i)] = {l.position, static_cast<float>(l.type)};
-    dir[static_cast<size_t>(i)] = {l.direction, l.range};
-    col[static_cast<size_t>(i)] = {l.color, l.cos_outer};
-    inner[static_cast<size_t>(i)] = l.cos_inner;
-  }
-  glUniform4fv(su_.light_position, kMaxLights, &pos[0].x);
-  glUniform4fv(su_.light_direction, kMaxLights, &dir[0].x);
-  glUniform4fv(su_.light_color, kMaxLights, &col[0].x);
-  glUniform1fv(su_.light_inner, kMaxLights, inner.data());
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -261,14 +248,25 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
     const Vec3 centre{d.model[3]};
     const float radius = mesh_of(d.mesh).radius *
                          std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
-    std::array<GLint, kMaxLights> reach{};
+    // The lights that reach it, packed at the front of the arrays: the shader loops over no
+    // more than it needs, without an index to look up (costly for a software rasteriser).
+    std::array<Vec4, kMaxLights> pos{}, dir{}, col{};
+    std::array<float, kMaxLights> inner{};
     GLint count = 0;
     for (int i = 0; i < n; ++i) {
       const LightItem& l = frame.lights[static_cast<size_t>(i)];
-      if (l.type == LightType::Directional || glm::distance(l.position, centre) < l.range + radius) reach[static_cast<size_t>(count++)] = i;
+      if (l.type != LightType::Directional && glm::distance(l.position, centre) >= l.range + radius) continue;
+      const auto k = static_cast<size_t>(count++);
+      pos[k] = {l.position, static_cast<float>(l.type)};
+      dir[k] = {l.direction, l.range};
+      col[k] = {l.color, l.cos_outer};
+      inner[k] = l.cos_inner;
     }
     glUniform1i(su_.light_count, count);
-    glUniform1iv(su_.lights, kMaxLights, reach.data());
+    glUniform4fv(su_.light_position, count, &pos[0].x);
+    glUniform4fv(su_.light_direction, count, &dir[0].x);
+    glUniform4fv(su_.light_color, count, &col[0].x);
+    glUniform1fv(su_.light_inner, count, inner.data());
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
     const Vec3 scale{glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))};
     glUniformMatrix4fv(su_.model, 1, GL_FALSE, gl::ptr(d.model));

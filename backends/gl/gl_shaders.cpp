@@ -39,8 +39,7 @@ uniform vec3 u_pattern_color;
 uniform float u_pattern_scale;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
-uniform int u_light_count;         // lights that reach this surface
-uniform int u_lights[8];           // their places in the arrays below
+uniform int u_light_count;         // the lights that reach this surface, first in the arrays
 uniform vec4 u_light_position[8];  // xyz, type (0 directional, 1 point, 2 spot)
 uniform vec4 u_light_direction[8]; // xyz, range
 uniform vec4 u_light_color[8];     // rgb, cos of the cone's edge
@@ -107,9 +106,9 @@ void main() {
   vec3 to_eye = normalize(u_eye - v_world);
   vec3 light = u_ambient;
   vec3 shine = vec3(0.0);
-  for (int j = 0; j < 8; ++j) {
-    if (j >= u_light_count) break;
-    int i = u_lights[j];
+  bool glossy = u_specular > 0.001;
+  for (int i = 0; i < 8; ++i) {
+    if (i >= u_light_count) break;
     vec3 l;
     float k = 1.0;
     if (u_light_position[i].w < 0.5) {
@@ -124,14 +123,15 @@ void main() {
     }
     float diffuse = max(dot(n, l), 0.0);
     light += u_light_color[i].rgb * diffuse * k;
-    vec3 h = normalize(l + to_eye);
-    float s = max(dot(n, h), 0.0);
-    s *= s;
-    s *= s;
-    s *= s;
-    s *= s;
-    s *= s;  // to the 32nd power
-    shine += u_light_color[i].rgb * s * u_specular * k * step(0.0001, diffuse);
+    if (glossy) {
+      float s = max(dot(n, normalize(l + to_eye)), 0.0);
+      s *= s;
+      s *= s;
+      s *= s;
+      s *= s;
+      s *= s;  // to the 32nd power
+      shine += u_light_color[i].rgb * s * u_specular * k * step(0.0001, diffuse);
+    }
   }
   vec3 c = base * light + shine + u_emission;
   if (u_fog_mode != 0) {
