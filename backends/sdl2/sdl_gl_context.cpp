@@ -1,6 +1,7 @@
 #include "backends/sdl2/sdl_gl_context.h"
 
 #include "backends/gl/gl_renderer.h"
+#include "backends/sdl2/driver_allocations.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ std::shared_ptr<SdlVideo> SdlVideo::acquire(bool offscreen, std::string& error) 
   // Fingers are touches and the mouse is the pointer: no events made up from one another,
   // except mouse events from fingers, which the window system tells apart.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  DriverAllocations driver;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video: ") + SDL_GetError();
     if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
@@ -29,6 +31,7 @@ std::shared_ptr<SdlVideo> SdlVideo::acquire(bool offscreen, std::string& error) 
 }
 
 SdlVideo::~SdlVideo() {
+  DriverAllocations driver;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
 }
@@ -51,6 +54,7 @@ std::unique_ptr<SdlGlSurface> SdlGlSurface::offscreen(std::string& error) {
   request_gl_attributes();
   auto handle = std::make_shared<SdlWindowHandle>();
   handle->video = video;
+  DriverAllocations driver;
   handle->window = SDL_CreateWindow("morwick offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!handle->window) {
     error = std::string("SDL offscreen window: ") + SDL_GetError();
@@ -65,6 +69,7 @@ std::unique_ptr<SdlGlSurface> SdlGlSurface::on_window(std::shared_ptr<SdlWindowH
   request_gl_attributes();
   std::unique_ptr<SdlGlSurface> s(new SdlGlSurface());
   s->window_ = std::move(window);
+  DriverAllocations driver;
   s->context_ = SDL_GL_CreateContext(s->window_->window);
   if (!s->context_) {
     error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
@@ -75,6 +80,7 @@ std::unique_ptr<SdlGlSurface> SdlGlSurface::on_window(std::shared_ptr<SdlWindowH
 }
 
 SdlGlSurface::~SdlGlSurface() {
+  DriverAllocations driver;
   if (context_) SDL_GL_DeleteContext(context_);
 }
 
@@ -100,7 +106,11 @@ std::unique_ptr<Renderer> make_offscreen_renderer(Vec2 size, const std::string& 
     log_error("render: no offscreen OpenGL: {}", error);
     return nullptr;
   }
-  auto renderer = GlRenderer::create(std::move(surface), size, font_file, error);
+  std::unique_ptr<Renderer> renderer;
+  {
+    DriverAllocations driver;  // the first GL call loads the library
+    renderer = GlRenderer::create(std::move(surface), size, font_file, error);
+  }
   if (!renderer) {
     log_error("render: {}", error);
     return nullptr;
