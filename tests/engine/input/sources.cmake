@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES input_test.cpp)
+set(FOLDER_SOURCES input_test.cpp window_test.cpp)

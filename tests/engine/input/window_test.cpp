@@ -1,0 +1,82 @@
+// The SDL window turns its events into input and focus changes (on SDL's offscreen video
+// driver, so no display is needed).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "backends/sdl2/sdl_window.h"
+#include "engine/input/input_system.h"
+#include "tests/support/test_world.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+void push_window_event(SDL_Window* window, SDL_WindowEventID what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&e);
+}
+
+void push_key(SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.scancode = code;
+  SDL_PushEvent(&e);
+}
+}  // namespace
+
+TEST(Window, EventsBecomeInputAndLosingFocusStopsGameTime) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  TestWorld t{false};
+  auto input = std::make_unique<InputSystem>();
+  InputSystem& in = *input;
+  t.world().add_system(std::move(input), system_order::kInput);
+  WindowOptions options;
+  options.width = 320;
+  options.height = 180;
+  std::string error;
+  auto window = SdlWindowSystem::open(options, error);
+  ASSERT_TRUE(window) << error;
+  SDL_Window* sdl = window->handle()->window;
+  const Vec2 drawable = window->drawable_size();
+  t.world().add_system(std::move(window), system_order::kInput - 10);
+  t.frames(1);
+
+  push_key(SDL_SCANCODE_W, true);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 10;
+  motion.motion.y = 20;
+  SDL_PushEvent(&motion);
+  t.frames(1);
+  EXPECT_TRUE(in.key_down(Key::W));
+  EXPECT_EQ(in.pointer_position(), Vec2(10, drawable.y - 20)) << "y measured from the bottom";
+
+  push_window_event(sdl, SDL_WINDOWEVENT_FOCUS_LOST);
+  t.frames(1);
+  EXPECT_TRUE(t.world().focus_lost());
+  EXPECT_FALSE(in.key(Key::W)) << "keys held when focus went are let go";
+  const double frozen = t.world().clock().time;
+  t.frames(10);
+  EXPECT_EQ(t.world().clock().time, frozen) << "no game time without focus";
+
+  push_window_event(sdl, SDL_WINDOWEVENT_FOCUS_GAINED);
+  t.frames(2);
+  EXPECT_FALSE(t.world().focus_lost());
+  EXPECT_GT(t.world().clock().time, frozen);
+
+  t.world().find_system<SdlWindowSystem>()->set_pause_on_focus_loss(false);
+  push_window_event(sdl, SDL_WINDOWEVENT_FOCUS_LOST);
+  t.frames(1);
+  EXPECT_FALSE(t.world().focus_lost()) << "the setting keeps the game running";
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  t.frames(1);
+  EXPECT_TRUE(t.world().quit_requested());
+  unsetenv("SDL_VIDEODRIVER");
+}
