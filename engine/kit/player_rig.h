@@ -29,10 +29,12 @@ class PlayerRig final : public Component {
   float walk_speed = 2.5f;
   /// Degrees turned per pixel of drag or mouse movement.
   float look_sensitivity = 0.2f;
+  /// The camera's height above the object's origin (the feet).
   float eye_height = 1.6f;
   /// The capsule made when the object has none.
   float radius = 0.3f;
   float height = 1.8f;
+  /// Limits of looking up (negative) and down, degrees.
   float min_pitch = -80.0f;
   float max_pitch = 80.0f;
   /// The camera: found among the children (tagged "MainCamera") or made when not set.
@@ -57,6 +59,7 @@ class PlayerRig final : public Component {
   /// Degrees the body is turned about the vertical axis, and the camera tilted (down > 0).
   float yaw() const { return yaw_; }
   float pitch() const { return pitch_; }
+  /// The body on the rig's object.
   RigidBody* body() const;
 
   void on_create() override;

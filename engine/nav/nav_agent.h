@@ -22,6 +22,7 @@ class NavAgent final : public Component {
   float angular_speed = 120.0f;
   /// The agent stops this far from its destination.
   float stopping_distance = 0.0f;
+  /// The agent's size on the mesh, metres.
   float radius = 0.3f;
   float height = 1.8f;
   /// Height of the object's origin above the mesh.

@@ -58,6 +58,7 @@ class NavBackend {
 
   /// Replaces the mesh (and empties the crowd).
   virtual NavStatus build(const NavGeometry& geometry, const NavSettings& settings, NavBuildStats& stats) = 0;
+  /// Drops the mesh and the crowd.
   virtual void clear() = 0;
   virtual bool has_mesh() const = 0;
 
@@ -70,10 +71,13 @@ class NavBackend {
   virtual NavStatus add_agent(Vec3 position, const NavAgentParams& params, int& id) = 0;
   virtual void remove_agent(int id) = 0;
   virtual void set_agent_params(int id, const NavAgentParams& params) = 0;
+  /// Plans a path to the mesh point nearest `target`.
   virtual NavStatus set_agent_target(int id, Vec3 target) = 0;
+  /// Forgets the target; the agent stands still.
   virtual void clear_agent_target(int id) = 0;
   /// Moves every agent by `seconds`.
   virtual void update(float seconds) = 0;
+  /// Where the agent is and what it is doing.
   virtual NavAgentState agent_state(int id) const = 0;
 
   /// Appends the mesh's polygon edges.

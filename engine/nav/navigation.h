@@ -49,7 +49,9 @@ class NavigationSystem final : public System, public DebugDrawSource {
   void update(World& world, float delta) override;
 
   // ---- agents (NavAgent calls these from its enable hooks) --------------------------------
+  /// Starts moving an agent (its enable hook calls this).
   void add(NavAgent& agent);
+  /// Stops moving it and takes it off the crowd.
   void remove(NavAgent& agent);
   /// Hands an agent's new destination to the crowd (false when it is off the mesh).
   bool request(NavAgent& agent);

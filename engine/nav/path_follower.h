@@ -28,11 +28,15 @@ class PathFollower final : public Component {
   /// The follower created last (empty once it is destroyed).
   static Ref<PathFollower> instance;
 
+  /// The path walked.
   Ref<Path> path;
   /// Metres per second.
   float speed = 5.0f;
+  /// The waypoint, counted in the direction of travel, where movement starts.
   int start_point = 0;
+  /// Walk the path from its last waypoint to its first.
   bool reverse = false;
+  /// What happens at the end of the path.
   LoopType loop_type = LoopType::None;
   /// Start moving when the component starts.
   bool move_on_start = false;
@@ -41,6 +45,7 @@ class PathFollower final : public Component {
   /// Turn about the vertical axis to face along the path while moving.
   bool face_path = true;
 
+  /// Setters for the fields above (for bindings and scenarios); read at the next start.
   void set_path(Ref<Path> new_path) { path = new_path; }
   void set_speed(float new_speed) { speed = new_speed; }
   void set_start_point(int index) { start_point = index; }
@@ -94,7 +99,9 @@ class PathFollower final : public Component {
 class PathFollowSystem final : public System {
  public:
   void update(World& world, float delta) override;
+  /// Moves `follower` from now on (its enable hook calls this).
   void add(PathFollower& follower);
+  /// Stops moving it.
   void remove(PathFollower& follower);
 
  private:

@@ -27,6 +27,7 @@ MORWICK_ENUM_NAMES(Axis, "X", "Y", "Z")
 /// and its surface.
 struct ColliderShape {
   ShapeKind kind = ShapeKind::Box;
+  /// Offset from the object's origin.
   Vec3 center{0, 0, 0};
   Vec3 half_extents{0.5f, 0.5f, 0.5f};  ///< box
   float radius = 0.5f;                  ///< sphere, capsule
@@ -34,10 +35,10 @@ struct ColliderShape {
   Axis axis = Axis::Y;                  ///< capsule
   const std::vector<Vec3>* vertices = nullptr;  ///< mesh, unscaled
   const std::vector<int>* triangles = nullptr;  ///< mesh: three vertex indices per triangle
-  Vec3 mesh_scale{1, 1, 1};
+  Vec3 mesh_scale{1, 1, 1};  ///< mesh
   uint64_t mesh_version = 0;  ///< changes whenever the mesh's data changes
-  float friction = 0.5f;
-  float bounciness = 0.0f;
+  float friction = 0.5f;    ///< surface
+  float bounciness = 0.0f;  ///< surface
   friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
 };
 

@@ -11,6 +11,7 @@ namespace engine {
 /// A box of `size` (full edge lengths) around `center`.
 class BoxCollider final : public Collider {
  public:
+  /// Edge lengths in the object's frame.
   Vec3 size{1, 1, 1};
 
   ColliderShape shape(Vec3 scale) const override;
@@ -20,6 +21,7 @@ class BoxCollider final : public Collider {
 /// A sphere of `radius` around `center` (scaled by the largest scale axis).
 class SphereCollider final : public Collider {
  public:
+  /// Metres in the object's frame.
   float radius = 0.5f;
 
   ColliderShape shape(Vec3 scale) const override;
@@ -29,8 +31,11 @@ class SphereCollider final : public Collider {
 /// A capsule along `direction`: `height` end to end, `radius` around the axis.
 class CapsuleCollider final : public Collider {
  public:
+  /// Around the axis.
   float radius = 0.5f;
+  /// End to end along the axis.
   float height = 2.0f;
+  /// The long axis in the object's frame.
   Axis direction = Axis::Y;
 
   ColliderShape shape(Vec3 scale) const override;
@@ -43,10 +48,14 @@ class CapsuleCollider final : public Collider {
 /// fields and call `mesh_changed`) so the physics world rebuilds it.
 class MeshCollider final : public Collider {
  public:
+  /// Vertex positions in the object's frame.
   std::vector<Vec3> vertices;
+  /// Three indices into `vertices` per triangle.
   std::vector<int> triangles;
 
+  /// Replaces the mesh.
   void set_mesh(std::vector<Vec3> new_vertices, std::vector<int> new_triangles);
+  /// Tells the physics world the fields were edited in place.
   void mesh_changed() { ++version_; }
 
   ColliderShape shape(Vec3 scale) const override;

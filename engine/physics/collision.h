@@ -14,6 +14,7 @@ class RigidBody;
 
 /// One point where two colliders touch.
 struct ContactPoint {
+  /// World position.
   Vec3 point{0, 0, 0};
   /// Out of the other collider, toward the object receiving the callback.
   Vec3 normal{0, 1, 0};
@@ -27,6 +28,7 @@ struct Collision {
   Collider* collider = nullptr;
   /// The other collider's rigid body, or nullptr when it is static.
   RigidBody* rigid_body = nullptr;
+  /// The deepest point of the new contact.
   ContactPoint contact;
   /// Velocity of this object's body relative to the other's, at the time of the contact.
   Vec3 relative_velocity{0, 0, 0};
@@ -38,14 +40,19 @@ struct Collision {
 /// The closest collider along a ray.
 struct RaycastHit {
   static constexpr std::string_view kTypeName = "RaycastHit";
+  /// The collider hit (empty on a miss).
   Ref<Collider> collider;
+  /// From the ray's origin to the hit, metres.
   float distance = 0;
+  /// Where the ray met the surface, and the surface's normal there.
   Vec3 point{0, 0, 0};
   Vec3 normal{0, 0, 0};
 
   /// The object of the collider hit, or nullptr (nothing hit, or it is gone).
   Object* object() const;
+  /// The transform of the object hit, or nullptr.
   Transform* transform() const;
+  /// The rigid body moving the collider hit, or nullptr.
   RigidBody* rigid_body() const;
   explicit operator bool() const { return collider.get() != nullptr; }
 

@@ -91,22 +91,29 @@ class PhysicsBackend {
  public:
   virtual ~PhysicsBackend() = default;
 
+  /// A new body from `def`; `out` names it until it is destroyed.
   virtual PhysicsStatus create_body(const BodyDef& def, BodyHandle& out) = 0;
   virtual PhysicsStatus destroy_body(BodyHandle body) = 0;
   /// Static and dynamic bodies are placed at once; kinematic bodies move there over the next
   /// step.
   virtual PhysicsStatus set_pose(BodyHandle body, Vec3 position, Quat rotation) = 0;
+  /// The body's world pose.
   virtual PhysicsStatus pose(BodyHandle body, Vec3& position, Quat& rotation) const = 0;
+  /// The layer ray casts and overlaps filter on.
   virtual PhysicsStatus set_layer(BodyHandle body, int layer) = 0;
+  /// Mass, damping, gravity and frozen axes of a dynamic body.
   virtual PhysicsStatus set_dynamics(BodyHandle body, const BodyDynamics& dynamics) = 0;
+  /// Linear (m/s) and angular (rad/s) velocity in world space.
   virtual PhysicsStatus velocity(BodyHandle body, Vec3& linear, Vec3& angular) const = 0;
   virtual PhysicsStatus set_velocity(BodyHandle body, Vec3 linear, Vec3 angular) = 0;
   /// World-space force or torque; continuous modes act over the next step only.
   virtual PhysicsStatus add_force(BodyHandle body, Vec3 force, ForceMode mode) = 0;
   virtual PhysicsStatus add_torque(BodyHandle body, Vec3 torque, ForceMode mode) = 0;
+  /// A dynamic body put to sleep at rest, and waking it.
   virtual bool sleeping(BodyHandle body) const = 0;
   virtual void wake(BodyHandle body) = 0;
 
+  /// Gravity of the dynamic bodies that use it.
   virtual void set_gravity(Vec3 gravity) = 0;
   /// Advances the simulation by one fixed step of `seconds`.
   virtual void step(float seconds) = 0;
@@ -122,6 +129,7 @@ class PhysicsBackend {
 
   /// Appends the wireframes of every body.
   virtual void draw(std::vector<DebugLine>& out) const = 0;
+  /// Bodies alive.
   virtual size_t body_count() const = 0;
 };
 

@@ -50,6 +50,7 @@ class PhysicsWorld final : public System, public DebugDrawSource {
   /// Every layer except one named "Ignore Raycast" in the build's layer list.
   LayerMask default_layers() const;
 
+  /// World gravity, metres per second squared (default 9.81 down).
   void set_gravity(Vec3 gravity);
   Vec3 gravity() const { return gravity_; }
   /// Wireframes of every collider as the last step left it (the renderer asks for them while
@@ -65,17 +66,27 @@ class PhysicsWorld final : public System, public DebugDrawSource {
   void physics_step(World& world, float step) override;
 
   // ---- registration (colliders and bodies call these from their enable hooks) -------------
+  /// Starts simulating a collider (its enable hook calls this).
   void add(Collider& collider);
+  /// Stops simulating it; its pairs end without exit callbacks.
   void remove(Collider& collider);
+  /// Makes the colliders on the body's object one moving body.
   void add(RigidBody& body);
+  /// Its colliders become static again; the velocity is kept in the component.
   void remove(RigidBody& body);
 
   // ---- rigid body access (RigidBody forwards to these) ------------------------------------
+  /// The body's velocities; false when it is not in the simulation.
   bool body_velocity(const RigidBody& body, Vec3& linear, Vec3& angular);
+  /// Sets a dynamic body's velocities (frozen axes stay at zero).
   void set_body_velocity(RigidBody& body, Vec3 linear, Vec3 angular);
+  /// World-space force on a dynamic body.
   void add_body_force(RigidBody& body, Vec3 force, ForceMode mode);
+  /// World-space torque on a dynamic body.
   void add_body_torque(RigidBody& body, Vec3 torque, ForceMode mode);
+  /// True when the simulation has put the resting body to sleep.
   bool body_sleeping(const RigidBody& body) const;
+  /// Wakes a sleeping body.
   void wake_body(RigidBody& body);
 
  private:

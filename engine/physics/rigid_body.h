@@ -54,15 +54,20 @@ class RigidBody final : public Component {
   float drag = 0.0f;
   /// Angular damping, like `drag`.
   float angular_drag = 0.05f;
+  /// Gravity pulls the body (dynamic bodies only).
   bool use_gravity = true;
+  /// The body follows its transform instead of being simulated.
   bool is_kinematic = false;
+  /// Frozen axes.
   Constraints constraints;
 
   /// World velocity in metres per second.
   Vec3 velocity() const;
+  /// Sets the velocity of a dynamic body (kinematic bodies ignore it).
   void set_velocity(Vec3 v);
   /// World angular velocity in radians per second.
   Vec3 angular_velocity() const;
+  /// Sets the angular velocity of a dynamic body.
   void set_angular_velocity(Vec3 w);
 
   /// Adds a force in world space (see `ForceMode`). Kinematic bodies ignore forces.
@@ -80,6 +85,7 @@ class RigidBody final : public Component {
   void freeze_all() { constraints = Constraints::all(); }
   /// True when the physics world has put the resting body to sleep.
   bool is_sleeping() const;
+  /// Wakes a sleeping body.
   void wake_up();
 
   void on_enable() override;
