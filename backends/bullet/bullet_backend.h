@@ -1,7 +1,8 @@
 #pragma once
 // The physics backend on Bullet (libbullet, single precision): rigid bodies (static,
 // kinematic, dynamic), boxes, spheres, capsules, static triangle meshes (BVH), compound bodies,
-// triggers (bodies without contact response), closest-hit ray casts, sphere overlaps, and
+// triggers (bodies without contact response), closest-hit ray casts (boxes and spheres solved
+// exactly; resting colliders found through a grid, see ray_grid.h), sphere overlaps, and
 // wireframe debug drawing. It lacks joints, continuous collision detection, convex meshes
 // and per-layer collision rules. Links BulletDynamics, BulletCollision and LinearMath.
 
