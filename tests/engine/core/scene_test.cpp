@@ -36,7 +36,10 @@ TEST(SceneLoad, ByNameAndRejectsUnknownScenes) {
   t.world().scenes().load(99);
   t.frames(1);
   EXPECT_EQ(t.world().scenes().active_name(), "gamePlay");
-  EXPECT_EQ(log_lines_since(before).size(), 2u);
+  // Two refusals; the scene's own components may log their start as well.
+  size_t errors = 0;
+  for (const auto& line : log_lines_since(before)) errors += line.level == LogLevel::Error;
+  EXPECT_EQ(errors, 2u);
 }
 
 TEST(SceneLoad, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {

@@ -1,1 +1,2 @@
 set(FOLDER_SOURCES level_run_test.cpp)
+list(APPEND FOLDER_SOURCES control_panel_test.cpp)
