@@ -492,8 +492,8 @@ TEST(FurniturePrefabs, DoorsCarryTheirTagsSoundsAndStartClosed) {
     // Open, it swings clear of the frame toward the front.
     door->changeDoorState();
     h.t.frames(240, kFrame);
-    const Vec3 edge = door->transform().transform_point({0.9f, 1, 0});
-    EXPECT_LT(edge.z, -0.8f);
+    const Vec3 edge = door->transform().transform_point({1.08f, 1, 0});
+    EXPECT_LT(edge.z, -1.0f);
   }
 }
 
