@@ -28,9 +28,9 @@ TEST(SceneLoad, AppliesAtTheEndOfTheFrameSoLaterStepsStillRun) {
 
 TEST(SceneLoad, ByNameAndRejectsUnknownScenes) {
   TestWorld t;
-  t.world().scenes().load("gamePlay");
+  t.world().scenes().load("MainMenu");
   t.frames(1);
-  EXPECT_EQ(t.world().scenes().active_index(), 7);
+  EXPECT_EQ(t.world().scenes().active_index(), 2);
   const size_t before = log_count();
   t.world().scenes().load("NoSuchScene");
   t.world().scenes().load(99);
