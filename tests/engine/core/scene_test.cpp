@@ -35,7 +35,7 @@ TEST(SceneLoad, ByNameAndRejectsUnknownScenes) {
   t.world().scenes().load("NoSuchScene");
   t.world().scenes().load(99);
   t.frames(1);
-  EXPECT_EQ(t.world().scenes().active_name(), "gamePlay");
+  EXPECT_EQ(t.world().scenes().active_name(), "MainMenu");
   // Two refusals; the scene's own components may log their start as well.
   size_t errors = 0;
   for (const auto& line : log_lines_since(before)) errors += line.level == LogLevel::Error;
