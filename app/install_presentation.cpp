@@ -75,6 +75,8 @@ void install(engine::World& world, const app::RunOptions& options) {
   }
   auto render = std::make_unique<RenderSystem>(std::move(factory), size);
   RenderSystem& rs = *render;
+  // A slow machine can shade fewer pixels: the 3D view at a share of the window, the UI sharp.
+  rs.set_scene_scale(static_cast<float>(world.build().setting_number("render.scale", 1.0)));
   world.add_system(std::move(render), system_order::kRender);
   set_screen_size(world, size);
   if (!options.headless) rs.renderer();  // a window shows at once, and its errors at start

@@ -148,28 +148,53 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(3, textures);
   glDeleteRenderbuffers(1, &depth_);
   glDeleteFramebuffers(1, &fbo_);
+  if (scene_fbo_) {
+    glDeleteTextures(1, &scene_color_);
+    glDeleteRenderbuffers(1, &scene_depth_);
+    glDeleteFramebuffers(1, &scene_fbo_);
+  }
   for (Program* p : {&scene_, &particle_, &line_, &ui_}) glDeleteProgram(p->id);
 }
 
-void GlRenderer::make_target() {
-  if (fbo_) {
-    glDeleteTextures(1, &color_);
-    glDeleteRenderbuffers(1, &depth_);
-    glDeleteFramebuffers(1, &fbo_);
+void GlRenderer::make_framebuffer(Vec2 size, GLuint& fbo, GLuint& color, GLuint& depth) {
+  if (fbo) {
+    glDeleteTextures(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteFramebuffers(1, &fbo);
   }
-  const GLsizei w = gl::size_of(size_.x), h = gl::size_of(size_.y);
-  glGenFramebuffers(1, &fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glGenTextures(1, &color_);
-  glBindTexture(GL_TEXTURE_2D, color_);
+  const GLsizei w = std::max(gl::size_of(size.x), 1), h = std::max(gl::size_of(size.y), 1);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
+void GlRenderer::make_target() {
+  if (scene_scale_ < 1) {
+    make_framebuffer(glm::floor(size_ * scene_scale_), scene_fbo_, scene_color_, scene_depth_);
+  } else if (scene_fbo_) {
+    glDeleteTextures(1, &scene_color_);
+    glDeleteRenderbuffers(1, &scene_depth_);
+    glDeleteFramebuffers(1, &scene_fbo_);
+    scene_fbo_ = scene_color_ = scene_depth_ = 0;
+  }
+  make_framebuffer(size_, fbo_, color_, depth_);
+}
+
+void GlRenderer::set_scene_scale(float scale) {
+  scale = std::clamp(scale, 0.25f, 1.0f);
+  if (scale == scene_scale_) return;
+  scene_scale_ = scale;
+  surface_->make_current();
+  make_target();
 }
 
 void GlRenderer::resize(Vec2 size) {
@@ -190,14 +215,17 @@ void GlRenderer::draw(const RenderFrame& frame) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
                     font_->pixels().data());
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glViewport(0, 0, gl::size_of(size_.x), gl::size_of(size_.y));
+  const bool scaled = scene_fbo_ != 0;
+  const float k = scaled ? scene_scale_ : 1.0f;
+  const Vec2 scene_size = glm::floor(size_ * k);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scene_fbo_ : fbo_);
+  glViewport(0, 0, gl::size_of(scene_size.x), gl::size_of(scene_size.y));
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(frame.clear_color.r, frame.clear_color.g, frame.clear_color.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (const CameraPass& pass : frame.passes) {
-    const auto vp = pass.viewport;
+    const auto vp = pass.viewport * k;
     glViewport(gl::size_of(vp.x), gl::size_of(vp.y), gl::size_of(vp.z), gl::size_of(vp.w));
     glEnable(GL_SCISSOR_TEST);
     glScissor(gl::size_of(vp.x), gl::size_of(vp.y), gl::size_of(vp.z), gl::size_of(vp.w));
@@ -209,6 +237,13 @@ void GlRenderer::draw(const RenderFrame& frame) {
     draw_pass(frame, pass);
     draw_particles(frame, pass);
     draw_lines(frame, pass);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, gl::size_of(scene_size.x), gl::size_of(scene_size.y), 0, 0, gl::size_of(size_.x),
+                      gl::size_of(size_.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   }
   glViewport(0, 0, gl::size_of(size_.x), gl::size_of(size_.y));
   draw_ui(frame);
@@ -258,9 +293,9 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
       if (l.type != LightType::Directional && glm::distance(l.position, centre) >= l.range + radius) continue;
       const auto k = static_cast<size_t>(count++);
       pos[k] = {l.position, static_cast<float>(l.type)};
-      dir[k] = {l.direction, l.range};
+      dir[k] = {l.direction, 1.0f / (l.range * l.range)};
       col[k] = {l.color, l.cos_outer};
-      inner[k] = l.cos_inner;
+      inner[k] = 1.0f / std::max(l.cos_inner - l.cos_outer, 1e-4f);
     }
     glUniform1i(su_.light_count, count);
     glUniform4fv(su_.light_position, count, &pos[0].x);

@@ -41,6 +41,7 @@ class GlRenderer final : public Renderer {
   void present() override;
   bool save_png(const std::string& path, std::string& error) override;
   GlyphSource* font() override { return font_.get(); }
+  void set_scene_scale(float scale) override;
 
   struct Stats {
     int draw_calls = 0;
@@ -57,6 +58,8 @@ class GlRenderer final : public Renderer {
   GlRenderer() = default;
   bool init(std::string& error);
   void make_target();
+  /// A framebuffer with a colour texture and a depth buffer of `size`.
+  static void make_framebuffer(Vec2 size, GLuint& fbo, GLuint& color, GLuint& depth);
   void draw_pass(const RenderFrame& frame, const CameraPass& pass);
   void draw_particles(const RenderFrame& frame, const CameraPass& pass);
   void draw_lines(const RenderFrame& frame, const CameraPass& pass);
@@ -81,6 +84,9 @@ class GlRenderer final : public Renderer {
   std::string device_;
   Vec2 size_{1280, 720};
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  // The 3D view's own buffer when it is drawn smaller than the frame.
+  float scene_scale_ = 1;
+  GLuint scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
   Program scene_, particle_, line_, ui_;
   SceneUniforms su_{};
   std::array<GpuMesh, kMeshShapeCount> meshes_{};

@@ -41,9 +41,9 @@ uniform vec3 u_ambient;
 uniform vec3 u_eye;
 uniform int u_light_count;         // the lights that reach this surface, first in the arrays
 uniform vec4 u_light_position[8];  // xyz, type (0 directional, 1 point, 2 spot)
-uniform vec4 u_light_direction[8]; // xyz, range
+uniform vec4 u_light_direction[8]; // xyz, 1 / range²
 uniform vec4 u_light_color[8];     // rgb, cos of the cone's edge
-uniform float u_light_inner[8];
+uniform float u_light_inner[8];    // 1 / (cos inner - cos outer): the cone's soft edge
 uniform int u_fog_mode;
 uniform vec4 u_fog;                // rgb, density
 uniform vec2 u_fog_range;
@@ -74,7 +74,7 @@ vec3 patterned(vec3 base) {
   if (u_pattern == 1) {  // wood: grain along the first axis, rings and knots
     float g = p.y * 9.0 + noise(vec2(p.x * 1.5, p.y * 9.0)) * 2.5 + noise(p * 0.7) * 4.0;
     float t = smoothstep(0.2, 0.8, abs(fract(g) - 0.5) * 2.0);
-    return mix(base, u_pattern_color, t * 0.55 + noise(p * 30.0) * 0.1);
+    return mix(base, u_pattern_color, t * 0.55 + hash(floor(p * 40.0)) * 0.08);
   }
   if (u_pattern == 2) {  // wallpaper: stripes with a small diamond between them
     float stripe = step(0.5, fract(p.x * 3.0));
@@ -115,11 +115,12 @@ void main() {
       l = -u_light_direction[i].xyz;
     } else {
       vec3 d = u_light_position[i].xyz - v_world;
-      float dist = length(d);
-      l = d / max(dist, 0.0001);
-      float r = clamp(1.0 - (dist * dist) / (u_light_direction[i].w * u_light_direction[i].w), 0.0, 1.0);
+      float dist2 = max(dot(d, d), 1e-8);
+      l = d * inversesqrt(dist2);
+      float r = clamp(1.0 - dist2 * u_light_direction[i].w, 0.0, 1.0);  // w: 1 / range²
       k = r * r;
-      if (u_light_position[i].w > 1.5) k *= smoothstep(u_light_color[i].w, u_light_inner[i], dot(-l, u_light_direction[i].xyz));
+      if (u_light_position[i].w > 1.5)
+        k *= clamp((dot(-l, u_light_direction[i].xyz) - u_light_color[i].w) * u_light_inner[i], 0.0, 1.0);
     }
     float diffuse = max(dot(n, l), 0.0);
     light += u_light_color[i].rgb * diffuse * k;

@@ -1,4 +1,4 @@
-// Frame time of the renderer, offscreen at 1280 × 720: a house of nine rooms (300 meshes, a
+// Frame time of the renderer, offscreen at 1280 × 720 (and with the 3D view drawn smaller): a house of nine rooms (300 meshes, a
 // lamp in every room and the torch, fog) under a HUD of 40 UI elements. Figures only.
 #include <benchmark/benchmark.h>
 
@@ -184,10 +184,12 @@ void BM_RenderHouseFrame(benchmark::State& state) {
     state.SkipWithError("no offscreen OpenGL on this machine");
     return;
   }
+  h.render->set_scene_scale(static_cast<float>(state.range(0)) / 100.0f);
   for (auto _ : state) {
     h.render->render(h.world);
     gl->finish();
   }
+  h.render->set_scene_scale(1);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["meshes"] = h.meshes;
   state.counters["ui"] = h.ui_elements;
@@ -195,7 +197,8 @@ void BM_RenderHouseFrame(benchmark::State& state) {
   state.counters["triangles"] = gl->stats().triangles;
   state.SetLabel(gl->device());
 }
-BENCHMARK(BM_RenderHouseFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// The argument is the 3D view's scale in percent of 1280 × 720 (the UI is always full size).
+BENCHMARK(BM_RenderHouseFrame)->Arg(100)->Arg(70)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_GatherHouseFrame(benchmark::State& state) {
   House& h = house();

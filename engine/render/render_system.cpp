@@ -52,14 +52,20 @@ void RenderSystem::set_size(Vec2 size) {
   if (renderer_) renderer_->resize(size);
 }
 
+void RenderSystem::set_scene_scale(float scale) {
+  scene_scale_ = std::clamp(scale, 0.25f, 1.0f);
+  if (renderer_) renderer_->set_scene_scale(scene_scale_);
+}
+
 Renderer* RenderSystem::renderer() {
   if (!renderer_ && !factory_failed_ && factory_) {
     renderer_ = factory_();
     if (!renderer_) {
       factory_failed_ = true;
       log_error("render: no renderer could be made, so nothing is drawn");
-    } else if (renderer_->size() != size_) {
-      renderer_->resize(size_);
+    } else {
+      if (renderer_->size() != size_) renderer_->resize(size_);
+      renderer_->set_scene_scale(scene_scale_);
     }
   }
   return renderer_.get();

@@ -47,6 +47,10 @@ class RenderSystem final : public System {
   const Environment& environment() const { return environment_; }
   void set_environment(const Environment& env) { environment_ = env; }
 
+  /// The 3D view's resolution as a share of the frame's (1: full; the UI is always full).
+  float scene_scale() const { return scene_scale_; }
+  void set_scene_scale(float scale);
+
   bool debug_lines() const { return debug_lines_; }
   void set_debug_lines(bool on) { debug_lines_ = on; }
 
@@ -69,6 +73,7 @@ class RenderSystem final : public System {
   Vec2 size_;
   Environment environment_;
   bool debug_lines_ = false;
+  float scene_scale_ = 1;
   RefList<Camera> cameras_;
   RefList<Light> lights_;
   RefList<MeshRenderer> meshes_;

@@ -24,6 +24,9 @@ class Renderer {
   virtual void present() = 0;
   /// Writes the last drawn frame to a PNG file; false with `error` set when it cannot.
   virtual bool save_png(const std::string& path, std::string& error) = 0;
+  /// Draws the 3D view at `scale` (0.25..1) of the target's size and stretches it over the
+  /// target, the UI staying sharp: fewer pixels to shade on slow machines.
+  virtual void set_scene_scale(float scale) = 0;
   /// The UI's font (text is laid out against it).
   virtual GlyphSource* font() = 0;
 };

@@ -38,26 +38,32 @@ TEST(Screenshot, HeadlessScreenshotOfALitRoomWithAPanel) {
   // The text's rectangle holds bright letter pixels on the dark panel.
   const UiNode* node = f.ui->node_of(title.object());
   ASSERT_NE(node, nullptr);
-  size_t letters = 0, background = 0;
-  for (int y = static_cast<int>(node->screen.y); y < static_cast<int>(node->screen.y + node->screen.height); ++y)
-    for (int x = static_cast<int>(node->screen.x); x < static_cast<int>(node->screen.x + node->screen.width); ++x) {
-      const uint8_t* p = pic.at(x, y);
-      if (p[0] > 200 && p[1] > 190 && p[2] > 160) ++letters;
-      if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++background;
-    }
+  const Rect box = node->screen;
+  const auto count = [&pic, box](bool bright) {
+    size_t n = 0;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
+      for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
+        const uint8_t* p = pic.at(x, y);
+        n += bright ? (p[0] > 200 && p[1] > 190 && p[2] > 160) : (p[0] < 60 && p[1] < 60 && p[2] < 60);
+      }
+    return n;
+  };
+  const size_t letters = count(true);
   EXPECT_GT(letters, 300u) << "the title's letters";
-  EXPECT_GT(background, letters) << "letters on the panel, not a filled box";
+  EXPECT_GT(count(false), letters) << "letters on the panel, not a filled box";
 
   title.text.clear();
   ASSERT_TRUE(save_screenshot(f.world(), file, error)) << error;
   ASSERT_TRUE(pic.load(file));
-  size_t without = 0;
-  for (int y = static_cast<int>(node->screen.y); y < static_cast<int>(node->screen.y + node->screen.height); ++y)
-    for (int x = static_cast<int>(node->screen.x); x < static_cast<int>(node->screen.x + node->screen.width); ++x) {
-      const uint8_t* p = pic.at(x, y);
-      if (p[0] > 200 && p[1] > 190 && p[2] > 160) ++without;
-    }
-  EXPECT_LT(without, letters / 20) << "the bright pixels were the text";
+  EXPECT_LT(count(true), letters / 20) << "the bright pixels were the text";
+
+  // The 3D view drawn at half size: the picture and its text keep their full size.
+  title.text = "The house is waiting";
+  f.render->set_scene_scale(0.5f);
+  ASSERT_TRUE(save_screenshot(f.world(), file, error)) << error;
+  ASSERT_TRUE(pic.load(file));
+  EXPECT_EQ(pic.width, 640);
+  EXPECT_GT(count(true), letters * 9 / 10);
 }
 
 TEST(Screenshot, UnwritableFileIsAnError) {
