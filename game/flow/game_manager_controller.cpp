@@ -112,15 +112,16 @@ void GameManagerController::on_create() {
   }
   // Easy, and a scene opened without the mode screen: the controls at once.
   ShowControls(false);
-  textFields.at(0)->set_active(false);
 }
 
-void GameManagerController::ShowControls(bool question) {
+void GameManagerController::ShowControls(bool afterIntro) {
   joystic->set_active(true);
   component_on<engine::Image>(touchpad)->set_enabled(true);
   pauseee->set_active(true);
   torch->set_active(true);
-  Question->set_active(question);
+  Question->set_active(afterIntro);
+  // Without the intro its first card, shown when the scene opens, goes at once.
+  if (!afterIntro) textFields.at(0)->set_active(false);
   component_on<engine::AnimationController>(camera)->set_enabled(false);
 }
 

@@ -82,9 +82,9 @@ class GameManagerController final : public engine::Component {
   static void describe(engine::SchemaBuilder<GameManagerController>& s);
 
  private:
-  /// The joystick, the touch area, the pause button and the torch buttons; `question` too after
-  /// the Pro intro.
-  void ShowControls(bool question);
+  /// The joystick, the touch area, the pause button and the torch buttons; after the Pro intro
+  /// the question too, else the first intro card goes.
+  void ShowControls(bool afterIntro);
   /// The restart buttons' steps.
   void RestartLevel();
 };
