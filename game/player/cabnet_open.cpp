@@ -7,4 +7,4 @@ MORWICK_COMPONENT(cabnetOpen2);
 
 void CabinetDoor::changeCabnetState() { toggle(doorSound); }
 
-void CabinetDoor::on_frame() { settle_rotation(cabinet_pose(open ? CabnetOpenAngel : CabnetCloseAngel)); }
+void CabinetDoor::on_frame() { settle_hinge(true, CabnetOpenAngel, CabnetCloseAngel); }

@@ -4,10 +4,7 @@
 
 MORWICK_COMPONENT(DoorNew);
 
-void HingedDoor::on_frame() {
-  const float angle = open ? doorOpenAngel : doorCloseAngel;
-  settle_rotation(tilted_ ? cabinet_pose(angle) : engine::quat_from_euler({0, angle, 0}));
-}
+void HingedDoor::on_frame() { settle_hinge(tilted_, doorOpenAngel, doorCloseAngel); }
 
 void DoorNew::describe(engine::SchemaBuilder<DoorNew>& s) {
   describe_door(s);

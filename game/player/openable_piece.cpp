@@ -16,3 +16,8 @@ void OpenablePiece::settle_rotation(engine::Quat target) {
   engine::Transform& t = transform();
   t.set_local_rotation(engine::slerp(t.local_rotation(), target, settle_fraction()));
 }
+
+void OpenablePiece::settle_hinge(bool tilted, float open_angle, float close_angle) {
+  const float angle = open ? open_angle : close_angle;
+  settle_rotation(tilted ? cabinet_pose(angle) : engine::quat_from_euler({0, angle, 0}));
+}

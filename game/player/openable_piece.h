@@ -32,6 +32,9 @@ class OpenablePiece : public engine::Component {
   float settle_fraction() const;
   /// Turns the local rotation that fraction of the way toward `target`.
   void settle_rotation(engine::Quat target);
+  /// The settle rule of a hinged piece: toward the open or closed angle, as a yaw or, for a
+  /// door tilted onto its side, as a turn about z.
+  void settle_hinge(bool tilted, float open_angle, float close_angle);
 
   template <class T>
   static void describe_piece(engine::SchemaBuilder<T>& s) {
