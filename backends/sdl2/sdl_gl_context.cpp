@@ -37,6 +37,7 @@ SdlVideo::~SdlVideo() {
 }
 
 SdlWindowHandle::~SdlWindowHandle() {
+  DriverAllocations driver;
   if (window) SDL_DestroyWindow(window);
 }
 

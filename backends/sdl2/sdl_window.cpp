@@ -1,5 +1,6 @@
 #include "backends/sdl2/sdl_window.h"
 
+#include "backends/sdl2/driver_allocations.h"
 #include "backends/sdl2/sdl_types.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -25,6 +26,7 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(const WindowOptions& opti
   w->handle_->video = video;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  DriverAllocations driver;  // an OpenGL window loads the GL driver
   w->handle_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, flags);
   if (!w->handle_->window) {
