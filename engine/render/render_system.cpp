@@ -11,7 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/particle_system.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -43,8 +43,8 @@ void RenderSystem::add(Light& l) { lights_.add(l); }
 void RenderSystem::remove(Light& l) { lights_.remove(l); }
 void RenderSystem::add(MeshRenderer& m) { meshes_.add(m); }
 void RenderSystem::remove(MeshRenderer& m) { meshes_.remove(m); }
-void RenderSystem::add(ParticleSystem& p) { particles_.add(p); }
-void RenderSystem::remove(ParticleSystem& p) { particles_.remove(p); }
+void RenderSystem::add(ParticleEmitter& p) { particles_.add(p); }
+void RenderSystem::remove(ParticleEmitter& p) { particles_.remove(p); }
 
 void RenderSystem::set_size(Vec2 size) {
   if (size.x < 1 || size.y < 1) return;
@@ -131,7 +131,7 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   for (size_t i = 0; i < lights.size() && i < static_cast<size_t>(kMaxLights); ++i) out.lights.push_back(lights[i].second);
 
   for (const auto& r : particles_.snapshot()) {
-    const ParticleSystem* p = r.get();
+    const ParticleEmitter* p = r.get();
     if (!p || !p->is_live()) continue;
     for (const Particle& q : p->particles())
       out.particles.push_back({q.position, q.size, q.rotation, {q.color.r, q.color.g, q.color.b, q.color.a}, p->additive});
@@ -162,7 +162,7 @@ bool RenderSystem::screenshot(World& world, const std::string& path, std::string
 
 void RenderSystem::update(World&, float delta) {
   for (const auto& r : particles_.snapshot())
-    if (ParticleSystem* p = r.get(); p && p->is_live()) p->simulate(delta);
+    if (ParticleEmitter* p = r.get(); p && p->is_live()) p->simulate(delta);
   if (input().key_down(Key::F3)) debug_lines_ = !debug_lines_;
 }
 

@@ -21,7 +21,7 @@ namespace engine {
 class Camera;
 class Light;
 class MeshRenderer;
-class ParticleSystem;
+class ParticleEmitter;
 
 /// Makes the renderer when first needed; may return nullptr (no GL here), which is logged.
 using RendererFactory = std::function<std::unique_ptr<Renderer>()>;
@@ -37,8 +37,8 @@ class RenderSystem final : public System {
   void remove(Light& l);
   void add(MeshRenderer& m);
   void remove(MeshRenderer& m);
-  void add(ParticleSystem& p);
-  void remove(ParticleSystem& p);
+  void add(ParticleEmitter& p);
+  void remove(ParticleEmitter& p);
 
   /// The size frames are drawn at (the window, or the offscreen image).
   Vec2 size() const { return size_; }
@@ -77,7 +77,7 @@ class RenderSystem final : public System {
   RefList<Camera> cameras_;
   RefList<Light> lights_;
   RefList<MeshRenderer> meshes_;
-  RefList<ParticleSystem> particles_;
+  RefList<ParticleEmitter> particles_;
   RenderFrame frame_;
 };
 

@@ -5,7 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/particle_system.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
 #include "tests/support/test_world.h"
 
@@ -102,7 +102,7 @@ TEST_F(FrameFixture, TheNearestLightsShadeTheFrame) {
 
 TEST_F(FrameFixture, ParticlesEmitAgeAndCanBeRewrittenThroughTheirBuffer) {
   Object& o = t.world().create_object("fire");
-  auto& p = o.add_component<ParticleSystem>();
+  auto& p = o.add_component<ParticleEmitter>();
   p.emission_rate = 20;
   p.start_lifetime = 0.5f;
   p.start_size = 0.2f;

@@ -28,7 +28,7 @@ struct Particle {
   float rotation = 0;
 };
 
-class ParticleSystem final : public Component {
+class ParticleEmitter final : public Component {
  public:
   float emission_rate = 10;
   float start_lifetime = 2;
@@ -65,7 +65,7 @@ class ParticleSystem final : public Component {
 
   void on_enable() override;
   void on_disable() override;
-  static void describe(SchemaBuilder<ParticleSystem>& s);
+  static void describe(SchemaBuilder<ParticleEmitter>& s);
 
  private:
   void spawn();

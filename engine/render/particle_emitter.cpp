@@ -1,4 +1,4 @@
-#include "engine/render/particle_system.h"
+#include "engine/render/particle_emitter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,24 +10,24 @@
 
 namespace engine {
 
-MORWICK_ENGINE_COMPONENT(ParticleSystem);
+MORWICK_ENGINE_COMPONENT(ParticleEmitter);
 
-void ParticleSystem::play() {
+void ParticleEmitter::play() {
   playing_ = true;
   age_ = 0;
 }
 
-void ParticleSystem::stop(bool clear_them) {
+void ParticleEmitter::stop(bool clear_them) {
   playing_ = false;
   emit_debt_ = 0;
   if (clear_them) particles_.clear();
 }
 
-void ParticleSystem::emit(int count) {
+void ParticleEmitter::emit(int count) {
   for (int i = 0; i < count; ++i) spawn();
 }
 
-void ParticleSystem::spawn() {
+void ParticleEmitter::spawn() {
   if (static_cast<int>(particles_.size()) >= std::max(max_particles, 0)) return;
   const Transform& t = transform();
   // A direction in the cone about the object's up axis.
@@ -46,18 +46,18 @@ void ParticleSystem::spawn() {
   particles_.push_back(p);
 }
 
-int ParticleSystem::read_particles(std::vector<Particle>& out) const {
+int ParticleEmitter::read_particles(std::vector<Particle>& out) const {
   out = particles_;
   return particle_count();
 }
 
-void ParticleSystem::write_particles(const std::vector<Particle>& in) {
+void ParticleEmitter::write_particles(const std::vector<Particle>& in) {
   const size_t n = std::min(in.size(), static_cast<size_t>(std::max(max_particles, 0)));
   particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
   std::erase_if(particles_, [](const Particle& p) { return p.remaining_lifetime <= 0; });
 }
 
-void ParticleSystem::simulate(float delta) {
+void ParticleEmitter::simulate(float delta) {
   if (delta <= 0) return;
   for (Particle& p : particles_) {
     p.remaining_lifetime -= delta;
@@ -78,33 +78,33 @@ void ParticleSystem::simulate(float delta) {
   }
 }
 
-void ParticleSystem::on_enable() {
+void ParticleEmitter::on_enable() {
   if (auto* r = render_system()) r->add(*this);
   if (play_on_start && !playing_) play();
 }
 
-void ParticleSystem::on_disable() {
+void ParticleEmitter::on_disable() {
   if (auto* r = render_system()) r->remove(*this);
 }
 
-void ParticleSystem::describe(SchemaBuilder<ParticleSystem>& s) {
-  s.field("emission_rate", &ParticleSystem::emission_rate)
-      .field("start_lifetime", &ParticleSystem::start_lifetime)
-      .field("start_speed", &ParticleSystem::start_speed)
-      .field("start_size", &ParticleSystem::start_size)
-      .field("start_color", &ParticleSystem::start_color)
-      .field("max_particles", &ParticleSystem::max_particles)
-      .field("gravity", &ParticleSystem::gravity)
-      .field("spread_angle", &ParticleSystem::spread_angle)
-      .field("looping", &ParticleSystem::looping)
-      .field("duration", &ParticleSystem::duration)
-      .field("play_on_start", &ParticleSystem::play_on_start)
-      .field("additive", &ParticleSystem::additive)
+void ParticleEmitter::describe(SchemaBuilder<ParticleEmitter>& s) {
+  s.field("emission_rate", &ParticleEmitter::emission_rate)
+      .field("start_lifetime", &ParticleEmitter::start_lifetime)
+      .field("start_speed", &ParticleEmitter::start_speed)
+      .field("start_size", &ParticleEmitter::start_size)
+      .field("start_color", &ParticleEmitter::start_color)
+      .field("max_particles", &ParticleEmitter::max_particles)
+      .field("gravity", &ParticleEmitter::gravity)
+      .field("spread_angle", &ParticleEmitter::spread_angle)
+      .field("looping", &ParticleEmitter::looping)
+      .field("duration", &ParticleEmitter::duration)
+      .field("play_on_start", &ParticleEmitter::play_on_start)
+      .field("additive", &ParticleEmitter::additive)
       .property<int>(
-          "particle_count", [](const ParticleSystem& p) { return p.particle_count(); }, {}, false)
-      .method("play", &ParticleSystem::play)
-      .method("stop", &ParticleSystem::stop)
-      .method("emit", &ParticleSystem::emit);
+          "particle_count", [](const ParticleEmitter& p) { return p.particle_count(); }, {}, false)
+      .method("play", &ParticleEmitter::play)
+      .method("stop", &ParticleEmitter::stop)
+      .method("emit", &ParticleEmitter::emit);
 }
 
 }  // namespace engine
