@@ -10,7 +10,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = (app::register_installer(
+[[maybe_unused]] const bool kInstallsPhysics = (app::register_installer(
     engine::system_order::kPhysics,
     [](engine::World& world, const app::RunOptions&) {
       engine::install_bullet_physics(world);

@@ -8,7 +8,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = (app::register_installer(
+[[maybe_unused]] const bool kInstallsPlatform = (app::register_installer(
     engine::system_order::kPlatform,
     [](engine::World& world, const app::RunOptions& options) {
       engine::PlatformOptions platform;

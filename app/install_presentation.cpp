@@ -89,6 +89,6 @@ void install(engine::World& world, const app::RunOptions& options) {
   });
 }
 
-[[maybe_unused]] const bool registered = (app::register_installer(engine::system_order::kInput, install), true);
+[[maybe_unused]] const bool kInstallsPresentation = (app::register_installer(engine::system_order::kInput, install), true);
 
 }  // namespace

@@ -34,6 +34,6 @@ bool step_look(app::ScenarioRun& run, const app::ScenarioLine& line) {
   return run.fail(line, "expected an active player rig or an object tagged MainCamera to turn, found neither");
 }
 
-[[maybe_unused]] const bool registered = (app::register_step("look", step_look), true);
+[[maybe_unused]] const bool kKitSteps = (app::register_step("look", step_look), true);
 
 }  // namespace

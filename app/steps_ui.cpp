@@ -64,7 +64,7 @@ bool step_screenshot(app::ScenarioRun& run, const app::ScenarioLine& line) {
   return true;
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool kUiSteps = [] {
   app::register_step("click", step_click);
   app::register_step("key", step_key);
   app::register_step("screenshot", step_screenshot);

@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-std::map<std::string, std::unique_ptr<AnimationClip>, std::less<>>& library() {
+std::map<std::string, std::unique_ptr<AnimationClip>, std::less<>>& animation_library() {
   static std::map<std::string, std::unique_ptr<AnimationClip>, std::less<>> clips;
   return clips;
 }
@@ -70,12 +70,12 @@ const bool registered = [] {
 }  // namespace
 
 const AnimationClip* AnimationClip::find_asset(std::string_view name) {
-  auto it = library().find(name);
-  return it == library().end() ? nullptr : it->second.get();
+  auto it = animation_library().find(name);
+  return it == animation_library().end() ? nullptr : it->second.get();
 }
 
 void AnimationClip::define(AnimationClip clip) {
-  auto& slot = library()[clip.name];
+  auto& slot = animation_library()[clip.name];
   if (slot) {
     *slot = std::move(clip);  // keep the address: players may hold it
   } else {

@@ -5,7 +5,7 @@
 namespace engine {
 
 namespace {
-const std::deque<AudioClip>& library() {
+const std::deque<AudioClip>& clip_library() {
   static const std::deque<AudioClip> clips = [] {
     std::deque<AudioClip> list;
     for (const SoundRecipe& r : clip_recipes()) list.emplace_back(r);
@@ -16,14 +16,14 @@ const std::deque<AudioClip>& library() {
 }  // namespace
 
 const AudioClip* AudioClip::find_asset(std::string_view name) {
-  for (const AudioClip& c : library())
+  for (const AudioClip& c : clip_library())
     if (c.name() == name) return &c;
   return nullptr;
 }
 
 std::vector<std::string> AudioClip::names() {
   std::vector<std::string> out;
-  for (const AudioClip& c : library()) out.emplace_back(c.name());
+  for (const AudioClip& c : clip_library()) out.emplace_back(c.name());
   return out;
 }
 

@@ -59,6 +59,10 @@ void Object::refresh_active(bool parent_active) {
   }
 }
 
+std::string object_path(const Object& object) {
+  return object.parent() ? object_path(*object.parent()) + "/" + object.name() : object.name();
+}
+
 Object& ObjectBuilding::make(World& world, Scene& scene, Object* parent, std::string name) {
   auto obj = std::make_unique<Object>(world, parent ? parent->scene() : scene, std::move(name));
   Object& o = *obj;

@@ -145,6 +145,9 @@ class Object final : public Tracked {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+/// The object's path of names from its scene root ("Canvas/Panel/Close"), for messages.
+std::string object_path(const Object& object);
+
 /// For the scene reader: objects built asleep, woken once every field is set.
 struct ObjectBuilding {
   /// Makes an object that runs no hook until `wake`.

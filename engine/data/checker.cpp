@@ -14,10 +14,6 @@ namespace engine {
 
 namespace {
 
-std::string object_path(const Object& o) {
-  return o.parent() ? object_path(*o.parent()) + "/" + o.name() : o.name();
-}
-
 /// Walks a value for bindings, reporting each that cannot be called.
 void walk(const ValueType& type, void* value, const std::string& where, const std::string& file,
           std::vector<Problem>& problems) {

@@ -102,10 +102,10 @@ const ComponentType& detail::registered_type() {
 
 /// Registers a game component under its class name.
 #define MORWICK_COMPONENT(T)                                                   \
-  [[maybe_unused]] static const bool MORWICK_DETAIL_CAT(morwick_registered_, __LINE__) = \
+  [[maybe_unused]] static const bool MORWICK_DETAIL_CAT(morwick_registered_, __COUNTER__) = \
       (::engine::ComponentRegistry::get().ensure<T>(#T), true)
 
 /// Registers an engine component under its class name.
 #define MORWICK_ENGINE_COMPONENT(T)                                            \
-  [[maybe_unused]] static const bool MORWICK_DETAIL_CAT(morwick_registered_, __LINE__) = \
+  [[maybe_unused]] static const bool MORWICK_DETAIL_CAT(morwick_registered_, __COUNTER__) = \
       (::engine::ComponentRegistry::get().ensure<T>(#T, true), true)

@@ -34,7 +34,6 @@ constexpr Vec3 kPlacementExtents{2.0f, 4.0f, 2.0f};
 // An agent this close to its destination has arrived.
 constexpr float kArrived = 0.05f;
 
-std::string path_of(const Object& o) { return o.parent() ? path_of(*o.parent()) + "/" + o.name() : o.name(); }
 
 NavAgentParams params_of(const NavAgent& a) {
   return {std::max(a.radius, 0.0f), std::max(a.height, 0.01f), std::max(a.speed, 0.0f), std::max(a.acceleration, 0.0f)};
@@ -166,7 +165,7 @@ bool NavigationSystem::join_crowd(NavAgent& agent) {
   int id = -1;
   const NavStatus status = backend_->add_agent(feet, params, id);
   if (status != NavStatus::Ok) {
-    if (!agent.warned_off_mesh_) log_warning("{}: NavAgent is {}", path_of(agent.object()), nav_status_text(status));
+    if (!agent.warned_off_mesh_) log_warning("{}: NavAgent is {}", object_path(agent.object()), nav_status_text(status));
     agent.warned_off_mesh_ = true;
     return false;
   }

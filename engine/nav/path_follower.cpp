@@ -13,13 +13,12 @@ MORWICK_ENGINE_COMPONENT(PathFollower);
 Ref<PathFollower> PathFollower::instance;
 
 namespace {
-std::string path_of(const Object& o) { return o.parent() ? path_of(*o.parent()) + "/" + o.name() : o.name(); }
 }  // namespace
 
 void PathFollower::start_moving() {
   Path* p = path.get();
   if (!p || p->waypoint_count() == 0) {
-    log_warning("{}: PathFollower has no path with waypoints to follow", path_of(object()));
+    log_warning("{}: PathFollower has no path with waypoints to follow", object_path(object()));
     stop();
     return;
   }
@@ -30,7 +29,7 @@ void PathFollower::start_moving() {
   count_ = static_cast<int>(p->waypoint_count());
   direction_ = 1;
   if (start_point < 0 || start_point >= count_)
-    log_warning("{}: PathFollower start_point {} is outside the path's {} waypoints", path_of(object()), start_point, count_);
+    log_warning("{}: PathFollower start_point {} is outside the path's {} waypoints", object_path(object()), start_point, count_);
   next_ = std::clamp(start_point, 0, count_ - 1);
   pause_timed_ = false;
   pause_left_ = 0;

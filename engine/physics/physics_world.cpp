@@ -26,7 +26,6 @@ namespace {
 // Rays "without end" stop here: far beyond any house.
 constexpr float kFarAway = 10000.0f;
 
-std::string path_of(const Object& o) { return o.parent() ? path_of(*o.parent()) + "/" + o.name() : o.name(); }
 
 }  // namespace
 
@@ -172,7 +171,7 @@ void PhysicsWorld::add(RigidBody& body) {
   if (body.physics_) return;
   Entry& e = entry_for(body.object());
   if (e.body) {
-    log_error("{}: a second RigidBody on one object is ignored", path_of(body.object()));
+    log_error("{}: a second RigidBody on one object is ignored", object_path(body.object()));
     return;
   }
   e.body = &body;
@@ -283,7 +282,7 @@ void PhysicsWorld::rebuild(Entry& entry) {
 
   BodyDef body_def;
   if (own) {
-    if (own->mass <= 0) log_error("{}: RigidBody.mass must be above zero, found {}", path_of(o), own->mass);
+    if (own->mass <= 0) log_error("{}: RigidBody.mass must be above zero, found {}", object_path(o), own->mass);
     body_def.motion = own->is_kinematic ? BodyMotion::Kinematic : BodyMotion::Dynamic;
     body_def.layer = o.layer();
     body_def.group = group;
@@ -299,7 +298,7 @@ void PhysicsWorld::rebuild(Entry& entry) {
     c->built_trigger_ = c->is_trigger;
     if (own && !c->is_trigger) {
       if (shape.kind == ShapeKind::Mesh && !own->is_kinematic) {
-        log_error("{}: a MeshCollider cannot move with a dynamic RigidBody; it is left out", path_of(o));
+        log_error("{}: a MeshCollider cannot move with a dynamic RigidBody; it is left out", object_path(o));
         continue;
       }
       body_def.shapes.push_back({c, shape});
@@ -317,7 +316,7 @@ void PhysicsWorld::rebuild(Entry& entry) {
     BodyHandle h;
     const PhysicsStatus status = backend_->create_body(def, h);
     if (status != PhysicsStatus::Ok) {
-      log_error("{}: {} left out of physics: {}", path_of(o), c->type().name, physics_status_text(status));
+      log_error("{}: {} left out of physics: {}", object_path(o), c->type().name, physics_status_text(status));
       continue;
     }
     entry.singles.push_back({c, h, shape.center});
@@ -325,7 +324,7 @@ void PhysicsWorld::rebuild(Entry& entry) {
   if (own) {
     const PhysicsStatus status = backend_->create_body(body_def, entry.solid);
     if (status != PhysicsStatus::Ok) {
-      log_error("{}: RigidBody left out of physics: {}", path_of(o), physics_status_text(status));
+      log_error("{}: RigidBody left out of physics: {}", object_path(o), physics_status_text(status));
       entry.solid = {};
     }
     entry.dynamic = entry.solid && !own->is_kinematic;

@@ -19,12 +19,6 @@ namespace engine {
 namespace {
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-/// "Canvas/Panel/Close", for messages.
-std::string ui_path(const Object& o) {
-  std::string path = o.name();
-  for (const Object* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
-  return path;
-}
 
 Rect fit_aspect(const Rect& r, Vec2 size) {
   if (size.x <= 0 || size.y <= 0 || r.width <= 0 || r.height <= 0) return r;
@@ -169,7 +163,7 @@ UiClickResult UiSystem::click(World& world, Object& object, std::string* blocker
   const Vec2 centre = rect.center();
   const UiHit hit = hit_test_last(centre);
   if (hit.selectable != s) {
-    if (blocker) *blocker = hit.object ? ui_path(*hit.object) : "nothing (no raycast target there)";
+    if (blocker) *blocker = hit.object ? object_path(*hit.object) : "nothing (no raycast target there)";
     return UiClickResult::Covered;
   }
   if (!s->can_interact()) return UiClickResult::NotInteractable;

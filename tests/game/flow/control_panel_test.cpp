@@ -155,7 +155,7 @@ struct PanelWorld : ServicesWorld {
     auto known = [&](AdChannel c) { return ads->is_loading(c) || !ads->banners_on_screen(c).empty(); };
     s.banner = known(AdChannel::Banner);
     s.native = known(AdChannel::NativeBanner);
-    s.click = effects->is_playing();
+    s.click = effects && effects->is_playing();
     s.family = prefs().get_int("family", -1);
     return s;
   }

@@ -31,9 +31,10 @@ struct ServicesWorld {
   engine::InputSystem* input = nullptr;
   engine::LocalAdClient* ads = nullptr;
   engine::LocalVideoAdClient* video = nullptr;
-  SoundController* sound = nullptr;
-  engine::AudioSource* music = nullptr;
-  engine::AudioSource* effects = nullptr;
+  // References, so a test that removes the services sees them gone instead of dangling.
+  engine::Ref<SoundController> sound;
+  engine::Ref<engine::AudioSource> music;
+  engine::Ref<engine::AudioSource> effects;
 };
 
 /// Fails the test for every error logged since `since` (a `log_count()`), naming `what`.

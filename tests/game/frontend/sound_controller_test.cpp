@@ -39,15 +39,15 @@ TEST(SoundController, EachEffectPlaysItsOwnClipOnceWhenItsSwitchIsOn) {
   const Switches states[] = {{{}, {}}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}, {1, 1}};
   for (const Effect& e : kEffects) {
     // Only this effect's clip is set, so playing any other field's clip would be silent.
-    for (const Effect& other : kEffects) w.sound->*other.clip = {};
-    w.sound->*e.clip = "click";
+    for (const Effect& other : kEffects) w.sound.get()->*other.clip = {};
+    w.sound.get()->*e.clip = "click";
     for (const Switches& s : states) {
       w.set_switch("IsSoundOn", s.sound);
       w.set_switch("IsMusicOn", s.music);
       const std::optional<int> gate = e.music_switch ? s.music : s.sound;
       const bool on = !gate || *gate == 0;
       const size_t before = w.voices();
-      (w.sound->*e.play)();
+      (w.sound.get()->*e.play)();
       EXPECT_EQ(w.voices() - before, on ? 1u : 0u)
           << e.name << " with sound " << s.sound.value_or(-1) << ", music " << s.music.value_or(-1);
       EXPECT_FALSE(w.music->is_playing()) << e.name << " plays on the effects source only";

@@ -1,0 +1,17 @@
+# The headers nearly every file includes (through the reflection) are compiled once per target.
+function(morwick_precompile target)
+  if(MORWICK_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <glm/gtc/matrix_transform.hpp>
+      <functional> <map> <memory> <string> <string_view> <vector> <deque> <optional>)
+  endif()
+endfunction()
+
+# CI builds (the sanitize preset) compile each library as a few large files: the templates the
+# reflection instantiates in every file are then made once per batch, not once per file.
+# Everyday builds stay one file at a time, so a missing include still shows.
+function(morwick_unity target)
+  if(MORWICK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
