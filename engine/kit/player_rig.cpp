@@ -46,6 +46,10 @@ void PlayerRig::on_create() {
     cam.transform().set_local_position({0, eye_height, 0});
     camera = &cam;
   }
+  read_look();
+}
+
+void PlayerRig::read_look() {
   const Vec3 forward = transform().forward();
   yaw_ = glm::degrees(std::atan2(forward.x, forward.z));
   if (Object* cam = camera.get()) {
@@ -55,6 +59,8 @@ void PlayerRig::on_create() {
 }
 
 void PlayerRig::add_look(Vec2 degrees) {
+  // Start from the pose as it is: the game turns the rig too (a level's spawn point).
+  read_look();
   yaw_ = std::fmod(yaw_ + degrees.x, 360.0f);
   pitch_ = std::clamp(pitch_ + degrees.y, min_pitch, max_pitch);
   apply_look();

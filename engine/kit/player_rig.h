@@ -69,6 +69,7 @@ class PlayerRig final : public Component {
   static void describe(SchemaBuilder<PlayerRig>& s);
 
  private:
+  void read_look();
   void apply_look();
   Vec2 move_{0, 0};
   float yaw_ = 0;

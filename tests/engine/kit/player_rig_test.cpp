@@ -98,6 +98,12 @@ TEST(PlayerRig, TurnsLooksAndTeleports) {
   EXPECT_GT(glm::dot(cam.forward(), glm::normalize(Vec3(5, 1.6f, 7.5f) - cam.position())), 0.999f);
   EXPECT_NEAR(glm::length(f.player().transform().up() - kUp), 0, 1e-4f) << "the body stays upright";
 
+  // Turned by the game (a spawn point), the next look starts from that facing.
+  f.rig->add_look({0, -f.rig->pitch()});
+  f.player().transform().set_euler_angles({0, 180, 0});
+  f.rig->add_look({10, 0});
+  EXPECT_NEAR(f.player().transform().euler_angles().y, 190, 0.01f);
+
   f.rig->set_move({0, 0});
   f.player().transform().set_position({-4, 0, -4});
   f.run(0.1);
