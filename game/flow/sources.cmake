@@ -1,2 +1,2 @@
-set(FOLDER_SOURCES game_manager.cpp level_manager.cpp trigger_bindings.cpp)
+set(FOLDER_SOURCES game_manager.cpp level_manager.cpp trigger_bindings.cpp scene_link.cpp)
 list(APPEND FOLDER_SOURCES game_manager_controller.cpp)

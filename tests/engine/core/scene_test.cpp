@@ -23,7 +23,7 @@ TEST(SceneLoad, AppliesAtTheEndOfTheFrameSoLaterStepsStillRun) {
   EXPECT_EQ(t.world().scenes().active_index(), 2);
   EXPECT_EQ(t.world().scenes().active_name(), "MainMenu");
   EXPECT_FALSE(ref) << "the old scene's objects are gone";
-  EXPECT_NE(t.world().find("MainMenu"), nullptr);
+  EXPECT_NE(t.world().find("Canvas/MainMenu"), nullptr);
 }
 
 TEST(SceneLoad, ByNameAndRejectsUnknownScenes) {

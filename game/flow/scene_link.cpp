@@ -1,0 +1,14 @@
+#include "game/flow/scene_link.h"
+
+#include "engine/core/world.h"
+#include "engine/data/registry.h"
+
+MORWICK_COMPONENT(SceneLink);
+
+void SceneLink::Follow() {
+  engine::SceneManager& scenes = world().scenes();
+  if (!scene.empty())
+    scenes.load(scene);
+  else
+    scenes.load(build_index < 0 ? scenes.active_index() : build_index);
+}
