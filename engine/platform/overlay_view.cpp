@@ -150,7 +150,7 @@ void OverlayView::sync(World& world) {
   if (screen != screen_) {
     // One canvas unit per pixel, so the layer's rectangles carry over unchanged.
     screen_ = screen;
-    root_->get_component<Canvas>()->reference_resolution = screen;
+    if (Canvas* canvas = root_->get_component<Canvas>()) canvas->reference_resolution = screen;
     if (layer_.screen_size() != screen) layer_.set_screen_size(screen);
   }
   std::erase_if(shown_, [&](const Shown& s) {

@@ -7,12 +7,17 @@ RawDb::~RawDb() { sqlite3_close_v2(db_); }
 
 std::string RawDb::scalar(const char* sql, const std::string& key) const {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) return "<" + std::string(sqlite3_errmsg(db_)) + ">";
+  if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    std::string error = "<";
+    error += sqlite3_errmsg(db_);
+    return error + ">";
+  }
   if (!key.empty()) sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   std::string out;
   if (sqlite3_step(statement) == SQLITE_ROW) {
     const auto* text = sqlite3_column_text(statement, 0);
-    out.assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    const int bytes = sqlite3_column_bytes(statement, 0);
+    if (text && bytes > 0) out.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
   }
   sqlite3_finalize(statement);
   return out;
