@@ -87,20 +87,6 @@ nlohmann::json parse_value(const std::string& text) {
 
 std::string show(const nlohmann::json& j) { return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump(); }
 
-/// Resolves a path to an object (following a reference value).
-engine::Object* object_at(ScenarioRun& run, const ScenarioLine& line, const std::string& path) {
-  engine::PathTarget t = engine::follow_reference(engine::resolve_path(run.world(), path));
-  if (!t) {
-    run.fail(line, "the path '" + path + "' does not resolve: " + t.error);
-    return nullptr;
-  }
-  if (t.kind == engine::PathTarget::Kind::Value) {
-    run.fail(line, "the path '" + path + "' names a value, not an object");
-    return nullptr;
-  }
-  return t.object;
-}
-
 bool need(ScenarioRun& run, const ScenarioLine& line, size_t count, const char* usage) {
   if (line.words.size() < count) return run.malformed(line, usage);
   return true;
@@ -379,6 +365,19 @@ bool step_restart(ScenarioRun& run, const ScenarioLine& line) {
 }  // namespace
 
 void register_step(const std::string& verb, StepFn step) { steps()[verb] = std::move(step); }
+
+engine::Object* object_at(ScenarioRun& run, const ScenarioLine& line, const std::string& path, const std::string& what) {
+  engine::PathTarget t = engine::follow_reference(engine::resolve_path(run.world(), path));
+  if (!t) {
+    run.fail(line, "the path '" + path + "' does not resolve: " + t.error);
+    return nullptr;
+  }
+  if (t.kind == engine::PathTarget::Kind::Value || !t.object) {
+    run.fail(line, "the path '" + path + "' names a value, not " + what);
+    return nullptr;
+  }
+  return t.object;
+}
 
 void ScenarioRun::frames(int n) {
   const float dt = game_->options().dt;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "engine/core/object.h"
 
 namespace app {
 
@@ -45,6 +46,11 @@ class ScenarioRun {
   Game* game_;
   bool failed_ = false;
 };
+
+/// The object a step's PATH names (following a reference value); on failure reports why,
+/// naming `what` the step needed ("a button", "an object to look at"), and returns nullptr.
+engine::Object* object_at(ScenarioRun& run, const ScenarioLine& line, const std::string& path,
+                          const std::string& what = "an object");
 
 /// Reads and runs a script file; returns the process exit code (0 passed, 1 failed, 2 unusable).
 int run_scenario_file(Game& game, const std::string& file);

@@ -3,7 +3,6 @@
 #include "app/scenario.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "engine/data/path.h"
 #include "engine/kit/player_rig.h"
 #include "engine/physics/collider.h"
 
@@ -17,12 +16,9 @@ engine::Vec3 aim_point(engine::Object& o) {
 
 bool step_look(app::ScenarioRun& run, const app::ScenarioLine& line) {
   if (line.words.size() != 2) return run.malformed(line, "look PATH");
-  const std::string& path = line.words[1];
-  engine::PathTarget t = engine::follow_reference(engine::resolve_path(run.world(), path));
-  if (!t) return run.fail(line, "the path '" + path + "' does not resolve: " + t.error);
-  if (t.kind == engine::PathTarget::Kind::Value || !t.object)
-    return run.fail(line, "the path '" + path + "' names a value, not an object to look at");
-  const engine::Vec3 point = aim_point(*t.object);
+  engine::Object* target = app::object_at(run, line, line.words[1], "an object to look at");
+  if (!target) return false;
+  const engine::Vec3 point = aim_point(*target);
   if (auto* rig = run.world().find_object_of_type<engine::PlayerRig>()) {
     rig->look_at(point);
     return true;

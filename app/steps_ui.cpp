@@ -3,7 +3,6 @@
 #include "app/scenario.h"
 #include "engine/core/key.h"
 #include "engine/core/object.h"
-#include "engine/data/path.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
@@ -13,14 +12,12 @@ namespace {
 bool step_click(app::ScenarioRun& run, const app::ScenarioLine& line) {
   if (line.words.size() != 2) return run.malformed(line, "click PATH");
   const std::string& path = line.words[1];
-  engine::PathTarget t = engine::follow_reference(engine::resolve_path(run.world(), path));
-  if (!t) return run.fail(line, "the path '" + path + "' does not resolve: " + t.error);
-  if (t.kind == engine::PathTarget::Kind::Value || !t.object)
-    return run.fail(line, "the path '" + path + "' names a value, not a button");
+  engine::Object* button = app::object_at(run, line, path, "a button");
+  if (!button) return false;
   engine::UiSystem* ui = run.world().find_system<engine::UiSystem>();
   if (!ui) return run.fail(line, "no UI is installed");
   std::string blocker;
-  switch (ui->click(run.world(), *t.object, &blocker)) {
+  switch (ui->click(run.world(), *button, &blocker)) {
     case engine::UiClickResult::Clicked:
       return true;
     case engine::UiClickResult::NotShown:
