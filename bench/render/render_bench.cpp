@@ -9,7 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_view.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -50,7 +50,7 @@ struct House {
     Object& o = world.create_object("mesh");
     o.transform().set_local_position(at);
     o.transform().set_local_scale(scale);
-    auto& r = o.add_component<MeshRenderer>();
+    auto& r = o.add_component<MeshView>();
     r.mesh = shape;
     r.material = m;
     ++meshes;

@@ -10,7 +10,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_view.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/ui/ui_system.h"
 
@@ -41,8 +41,8 @@ void RenderSystem::add(Camera& c) { cameras_.add(c); }
 void RenderSystem::remove(Camera& c) { cameras_.remove(c); }
 void RenderSystem::add(Light& l) { lights_.add(l); }
 void RenderSystem::remove(Light& l) { lights_.remove(l); }
-void RenderSystem::add(MeshRenderer& m) { meshes_.add(m); }
-void RenderSystem::remove(MeshRenderer& m) { meshes_.remove(m); }
+void RenderSystem::add(MeshView& m) { meshes_.add(m); }
+void RenderSystem::remove(MeshView& m) { meshes_.remove(m); }
 void RenderSystem::add(ParticleEmitter& p) { particles_.add(p); }
 void RenderSystem::remove(ParticleEmitter& p) { particles_.remove(p); }
 
@@ -81,7 +81,7 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   out.environment = environment_;
 
   for (const auto& r : meshes_.snapshot())
-    if (const MeshRenderer* m = r.get(); m && m->is_live())
+    if (const MeshView* m = r.get(); m && m->is_live())
       out.draws.push_back({m->mesh, m->transform().world_matrix(), m->material});
 
   std::vector<const Camera*> cams;

@@ -20,7 +20,7 @@ namespace engine {
 
 class Camera;
 class Light;
-class MeshRenderer;
+class MeshView;
 class ParticleEmitter;
 
 /// Makes the renderer when first needed; may return nullptr (no GL here), which is logged.
@@ -35,8 +35,8 @@ class RenderSystem final : public System {
   void remove(Camera& c);
   void add(Light& l);
   void remove(Light& l);
-  void add(MeshRenderer& m);
-  void remove(MeshRenderer& m);
+  void add(MeshView& m);
+  void remove(MeshView& m);
   void add(ParticleEmitter& p);
   void remove(ParticleEmitter& p);
 
@@ -76,7 +76,7 @@ class RenderSystem final : public System {
   float scene_scale_ = 1;
   RefList<Camera> cameras_;
   RefList<Light> lights_;
-  RefList<MeshRenderer> meshes_;
+  RefList<MeshView> meshes_;
   RefList<ParticleEmitter> particles_;
   RenderFrame frame_;
 };

@@ -10,7 +10,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_view.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 
@@ -38,7 +38,7 @@ Object& solid(World& w, const char* name, MeshShape shape, Vec3 at, Vec3 scale, 
   Object& o = w.create_object(name);
   o.transform().set_local_position(at);
   o.transform().set_local_scale(scale);
-  auto& r = o.add_component<MeshRenderer>();
+  auto& r = o.add_component<MeshView>();
   r.mesh = shape;
   r.material = m;
   return o;

@@ -4,7 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_view.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
 #include "tests/support/test_world.h"
@@ -30,7 +30,7 @@ struct FrameFixture : ::testing::Test {
   Object& box(Vec3 at) {
     Object& o = t.world().create_object("box");
     o.transform().set_local_position(at);
-    o.add_component<MeshRenderer>();
+    o.add_component<MeshView>();
     return o;
   }
 };

@@ -8,14 +8,14 @@
 
 namespace engine {
 
-class MeshRenderer final : public Component {
+class MeshView final : public Component {
  public:
   MeshShape mesh = MeshShape::Box;
   Material material;
 
   void on_enable() override;
   void on_disable() override;
-  static void describe(SchemaBuilder<MeshRenderer>& s);
+  static void describe(SchemaBuilder<MeshView>& s);
 };
 
 }  // namespace engine
