@@ -10,8 +10,8 @@ endfunction()
 # CI builds (the sanitize preset) compile each library as a few large files: the templates the
 # reflection instantiates in every file are then made once per batch, not once per file.
 # Everyday builds stay one file at a time, so a missing include still shows.
-function(morwick_unity target)
-  if(MORWICK_UNITY)
+function(morwick_batch_files target)
+  if(MORWICK_BATCHED)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
 endfunction()

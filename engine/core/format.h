@@ -65,10 +65,10 @@ void format_to(std::string& out, std::string_view f, const A& a, const Rest&... 
         out.append(f.substr(i));
         return;
       }
-      const std::string_view spec = f.substr(i + 1, close - i - 1);
+      const std::string_view placeholder = f.substr(i + 1, close - i - 1);
       int precision = -1;
-      if (spec.size() >= 3 && spec[0] == ':' && spec[1] == '.') {
-        std::from_chars(spec.data() + 2, spec.data() + spec.size(), precision);
+      if (placeholder.size() >= 3 && placeholder[0] == ':' && placeholder[1] == '.') {
+        std::from_chars(placeholder.data() + 2, placeholder.data() + placeholder.size(), precision);
       }
       append_value(out, a, precision);
       format_to(out, f.substr(close + 1), rest...);

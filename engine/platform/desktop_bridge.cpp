@@ -182,7 +182,7 @@ BridgeValue DesktopBridge::start_activity(const BridgeArgs& args) {
     log_warning("bridge: sharing as '{}'; this desktop shares only text", intent->type);
   clipboard().set_text(*text);
   log_info("bridge: {}: copied \"{}\" to the clipboard", title, printable_for_log(*text));
-  OverlaySpec notice;
+  OverlayDef notice;
   notice.kind = OverlayKind::Notice;
   notice.title = title;
   notice.detail = "Copied to the clipboard: " + *text;

@@ -98,16 +98,16 @@ void LocalAdClient::show_full_screen(AdChannel channel) {
     return;
   }
   s.ready = false;
-  OverlaySpec spec;
-  spec.kind = OverlayKind::FullScreenAd;
-  spec.title = channel == AdChannel::Interstitial ? "Interstitial ad" : "Rewarded video ad";
-  spec.detail = s.name;
-  spec.full_screen = true;
-  spec.button_delay = settings_.close_button_delay_seconds;
-  spec.button_label = "Close";
-  spec.press_when_unattended = true;
-  spec.on_button = owner_.guard([this, channel, unit = s.name] { full_screen_closed(channel, unit); });
-  s.shown = overlays_.show(std::move(spec));
+  OverlayDef def;
+  def.kind = OverlayKind::FullScreenAd;
+  def.title = channel == AdChannel::Interstitial ? "Interstitial ad" : "Rewarded video ad";
+  def.detail = s.name;
+  def.full_screen = true;
+  def.button_delay = settings_.close_button_delay_seconds;
+  def.button_label = "Close";
+  def.press_when_unattended = true;
+  def.on_button = owner_.guard([this, channel, unit = s.name] { full_screen_closed(channel, unit); });
+  s.shown = overlays_.show(std::move(def));
   raise(channel, ad_events::kOpened, s.name);
 }
 
@@ -163,14 +163,14 @@ void LocalAdClient::remove_banner_on(AdChannel channel, std::string_view instanc
 }
 
 void LocalAdClient::put_banner_on_screen(BannerSlot& banner) {
-  OverlaySpec spec;
-  spec.kind = banner.channel == AdChannel::Banner ? OverlayKind::Banner : OverlayKind::NativeBanner;
-  spec.title = banner.channel == AdChannel::Banner ? "Banner ad" : "Native ad";
-  spec.detail = banner.unit;
-  spec.size = banner.size.panel();
-  spec.anchor = banner.position;
-  spec.margin = banner.margin;
-  banner.shown = overlays_.show(std::move(spec));
+  OverlayDef def;
+  def.kind = banner.channel == AdChannel::Banner ? OverlayKind::Banner : OverlayKind::NativeBanner;
+  def.title = banner.channel == AdChannel::Banner ? "Banner ad" : "Native ad";
+  def.detail = banner.unit;
+  def.size = banner.size.panel();
+  def.anchor = banner.position;
+  def.margin = banner.margin;
+  banner.shown = overlays_.show(std::move(def));
   raise(banner.channel, ad_events::kLoaded, banner.instance);
   raise(banner.channel, ad_events::kOpened, banner.instance);
 }

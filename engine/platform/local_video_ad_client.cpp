@@ -52,18 +52,18 @@ void LocalVideoAdClient::show(std::string_view placement, ShowOptions options) {
   if (overlays_.has_full_screen()) return refuse(placement, std::move(options), "another ad is on screen");
   if (!p->ready) return refuse(placement, std::move(options), "no video is ready");
   p->ready = false;
-  OverlaySpec spec;
-  spec.kind = OverlayKind::VideoPanel;
-  spec.title = test_mode_ ? "Video ad (test)" : "Video ad";
-  spec.detail = p->name;
-  spec.full_screen = true;
-  spec.button_delay = settings_.skip_button_delay_seconds;
-  spec.button_label = "Skip";
-  spec.press_when_unattended = true;
-  spec.lifetime = settings_.video_seconds;
-  spec.on_button = owner_.guard([this] { end_video(ShowResult::Skipped); });
-  spec.on_expire = owner_.guard([this] { end_video(ShowResult::Finished); });
-  showing_ = {p->name, std::move(options), overlays_.show(std::move(spec))};
+  OverlayDef def;
+  def.kind = OverlayKind::VideoPanel;
+  def.title = test_mode_ ? "Video ad (test)" : "Video ad";
+  def.detail = p->name;
+  def.full_screen = true;
+  def.button_delay = settings_.skip_button_delay_seconds;
+  def.button_label = "Skip";
+  def.press_when_unattended = true;
+  def.lifetime = settings_.video_seconds;
+  def.on_button = owner_.guard([this] { end_video(ShowResult::Skipped); });
+  def.on_expire = owner_.guard([this] { end_video(ShowResult::Finished); });
+  showing_ = {p->name, std::move(options), overlays_.show(std::move(def))};
   log_info("video ads: showing '{}'", p->name);
 }
 

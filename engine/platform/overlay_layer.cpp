@@ -28,17 +28,17 @@ int overlay_depth(OverlayKind kind) {
   return 0;
 }
 
-float Overlay::button_wait() const { return has_button() ? std::max(0.0f, spec.button_delay - age) : 0.0f; }
+float Overlay::button_wait() const { return has_button() ? std::max(0.0f, def.button_delay - age) : 0.0f; }
 
 OverlayLayer::OverlayLayer(Vec2 screen_size) : screen_(screen_size) {}
 
-OverlayId OverlayLayer::show(OverlaySpec spec) {
+OverlayId OverlayLayer::show(OverlayDef def) {
   Overlay o;
   o.id = next_id_++;
-  o.spec = std::move(spec);
-  const int depth = overlay_depth(o.spec.kind);
+  o.def = std::move(def);
+  const int depth = overlay_depth(o.def.kind);
   auto at = std::find_if(overlays_.begin(), overlays_.end(),
-                         [&](const Overlay& other) { return overlay_depth(other.spec.kind) > depth; });
+                         [&](const Overlay& other) { return overlay_depth(other.def.kind) > depth; });
   const OverlayId id = o.id;
   overlays_.insert(at, std::move(o));
   ++revision_;
@@ -55,7 +55,7 @@ bool OverlayLayer::press_button(OverlayId id) {
   Overlay* o = find_mutable(id);
   if (!o || !o->button_visible()) return false;
   // Off the screen first: the button works even if its owner's callback misbehaves.
-  auto callback = std::move(o->spec.on_button);
+  auto callback = std::move(o->def.on_button);
   remove(id);
   if (callback) callback();
   return true;
@@ -72,9 +72,9 @@ bool OverlayLayer::press_at(Vec2 point) {
 bool OverlayLayer::move(OverlayId id, PanelSize size, ScreenAnchor anchor, float margin) {
   Overlay* o = find_mutable(id);
   if (!o) return false;
-  o->spec.size = size;
-  o->spec.anchor = anchor;
-  o->spec.margin = margin;
+  o->def.size = size;
+  o->def.anchor = anchor;
+  o->def.margin = margin;
   ++revision_;
   return true;
 }
@@ -91,17 +91,17 @@ Overlay* OverlayLayer::find_mutable(OverlayId id) {
 
 const Overlay* OverlayLayer::find_kind(OverlayKind kind) const {
   for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
-    if (it->spec.kind == kind) return &*it;
+    if (it->def.kind == kind) return &*it;
   return nullptr;
 }
 
 size_t OverlayLayer::count(OverlayKind kind) const {
   return static_cast<size_t>(
-      std::count_if(overlays_.begin(), overlays_.end(), [&](const Overlay& o) { return o.spec.kind == kind; }));
+      std::count_if(overlays_.begin(), overlays_.end(), [&](const Overlay& o) { return o.def.kind == kind; }));
 }
 
 bool OverlayLayer::has_full_screen() const {
-  return std::any_of(overlays_.begin(), overlays_.end(), [](const Overlay& o) { return o.spec.full_screen; });
+  return std::any_of(overlays_.begin(), overlays_.end(), [](const Overlay& o) { return o.def.full_screen; });
 }
 
 const Overlay* OverlayLayer::hit(Vec2 point) const {
@@ -111,8 +111,8 @@ const Overlay* OverlayLayer::hit(Vec2 point) const {
 }
 
 ScreenRect OverlayLayer::rect_of(const Overlay& overlay) const {
-  if (overlay.spec.full_screen) return {0, 0, screen_.x, screen_.y};
-  return place_panel(overlay.spec.size, overlay.spec.anchor, overlay.spec.margin, screen_);
+  if (overlay.def.full_screen) return {0, 0, screen_.x, screen_.y};
+  return place_panel(overlay.def.size, overlay.def.anchor, overlay.def.margin, screen_);
 }
 
 ScreenRect OverlayLayer::button_rect(const Overlay& overlay) const {
@@ -139,13 +139,13 @@ void OverlayLayer::advance(float seconds) {
     o->age += seconds;
     if (o->button_visible() && !button_was_visible) {
       ++revision_;
-      if (unattended_ && o->spec.press_when_unattended) {
+      if (unattended_ && o->def.press_when_unattended) {
         press_button(id);
         continue;
       }
     }
     if (o->expired()) {
-      auto callback = std::move(o->spec.on_expire);
+      auto callback = std::move(o->def.on_expire);
       remove(id);
       if (callback) callback();
     }

@@ -26,7 +26,7 @@ const char* overlay_kind_name(OverlayKind kind);
 int overlay_depth(OverlayKind kind);
 
 /// How to show an overlay. Callbacks run after the overlay has left the screen.
-struct OverlaySpec {
+struct OverlayDef {
   OverlayKind kind = OverlayKind::Notice;
   /// The panel's headline ("Interstitial ad") and its second line (unit, placement, text).
   std::string title;
@@ -49,15 +49,15 @@ struct OverlaySpec {
 
 struct Overlay {
   OverlayId id = 0;
-  OverlaySpec spec;
+  OverlayDef def;
   /// Real seconds on screen.
   float age = 0;
 
-  bool has_button() const { return spec.button_delay >= 0; }
+  bool has_button() const { return def.button_delay >= 0; }
   /// The button is on screen (and pressing it works).
-  bool button_visible() const { return has_button() && age + kSlack >= spec.button_delay; }
+  bool button_visible() const { return has_button() && age + kSlack >= def.button_delay; }
   /// The lifetime is over.
-  bool expired() const { return spec.lifetime >= 0 && age + kSlack >= spec.lifetime; }
+  bool expired() const { return def.lifetime >= 0 && age + kSlack >= def.lifetime; }
   /// Ages add up frame times in floats: this close to a moment counts as reaching it.
   static constexpr float kSlack = 1e-4f;
   /// Seconds until the button shows (0 once it does).
@@ -84,7 +84,7 @@ class OverlayLayer final : public System {
   explicit OverlayLayer(Vec2 screen_size = {1280, 720});
 
   /// Puts an overlay on screen; full-screen ones and notices are drawn above banners.
-  OverlayId show(OverlaySpec spec);
+  OverlayId show(OverlayDef def);
   /// Takes an overlay off screen without running its callbacks; false when it is not shown.
   bool remove(OverlayId id);
   /// Presses an overlay's button: once the button shows, the overlay leaves the screen and

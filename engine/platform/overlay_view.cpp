@@ -90,18 +90,18 @@ void OverlayView::make_root(World& world) {
 }
 
 OverlayView::Shown OverlayView::build(World& world, const Overlay& overlay) {
-  const bool large = overlay.spec.full_screen;
-  Object& o = world.create_object(overlay_kind_name(overlay.spec.kind), groups_[overlay_depth(overlay.spec.kind)].get());
+  const bool large = overlay.def.full_screen;
+  Object& o = world.create_object(overlay_kind_name(overlay.def.kind), groups_[overlay_depth(overlay.def.kind)].get());
   Shown s;
   s.id = overlay.id;
   s.object = &o;
   s.rect = &add_rect(o, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
   Image& panel = o.add_component<Image>();
-  panel.color = colour_of(overlay.spec.kind);
-  panel.raycast_target = overlay.spec.kind != OverlayKind::Notice;
-  const Color ink = overlay.spec.kind == OverlayKind::Banner ? Color::black() : Color::white();
-  add_label(world, o, "Title", overlay.spec.title, large ? 48 : 20, {0, 0.5f}, {1, 1}, ink);
-  add_label(world, o, "Detail", overlay.spec.detail, large ? 24 : 16, {0, 0}, {1, 0.5f}, ink);
+  panel.color = colour_of(overlay.def.kind);
+  panel.raycast_target = overlay.def.kind != OverlayKind::Notice;
+  const Color ink = overlay.def.kind == OverlayKind::Banner ? Color::black() : Color::white();
+  add_label(world, o, "Title", overlay.def.title, large ? 48 : 20, {0, 0.5f}, {1, 1}, ink);
+  add_label(world, o, "Detail", overlay.def.detail, large ? 24 : 16, {0, 0}, {1, 0.5f}, ink);
   if (overlay.has_button()) {
     // In the panel's top right corner, where the layer's button_rect puts it.
     const Vec2 corner{-OverlayLayer::kButtonInset, -OverlayLayer::kButtonInset};
@@ -114,13 +114,13 @@ OverlayView::Shown OverlayView::build(World& world, const Overlay& overlay) {
     countdown.color = {0.8f, 0.8f, 0.8f, 1};
     s.countdown = &countdown;
 
-    Object& b = world.create_object(overlay.spec.button_label.empty() ? "Button" : overlay.spec.button_label, &o);
+    Object& b = world.create_object(overlay.def.button_label.empty() ? "Button" : overlay.def.button_label, &o);
     add_rect(b, {1, 1}, {1, 1}, {1, 1}, corner, size);
     b.add_component<Image>().color = {0.92f, 0.92f, 0.92f, 1};
     OverlayButton& presser = b.add_component<OverlayButton>();
     presser.overlay = static_cast<int>(overlay.id);
     b.add_component<Button>().on_click.push_back(Binding{Ref<Component>(&presser), "press", nullptr});
-    add_label(world, b, "Label", overlay.spec.button_label, 22, {0, 0}, {1, 1}, Color::black());
+    add_label(world, b, "Label", overlay.def.button_label, 22, {0, 0}, {1, 1}, Color::black());
     s.button = &b;
   }
   return s;
@@ -136,7 +136,7 @@ void OverlayView::place(Shown& s, const Overlay& overlay) {
   const int seconds = overlay.button_visible() ? 0 : static_cast<int>(std::ceil(overlay.button_wait()));
   if (seconds != s.countdown_seconds) {
     s.countdown_seconds = seconds;
-    s.countdown->text = seconds > 0 ? overlay.spec.button_label + " in " + std::to_string(seconds) : "";
+    s.countdown->text = seconds > 0 ? overlay.def.button_label + " in " + std::to_string(seconds) : "";
   }
 }
 

@@ -54,8 +54,8 @@ TEST(DesktopBridge, ShareIntentPutsTheTextOnTheClipboard) {
   EXPECT_EQ(clipboard().text(), text);
   const Overlay* notice = b.overlays.find_kind(OverlayKind::Notice);
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->spec.title, "Share") << "the chooser's title";
-  EXPECT_NE(notice->spec.detail.find(text), std::string::npos);
+  EXPECT_EQ(notice->def.title, "Share") << "the chooser's title";
+  EXPECT_NE(notice->def.detail.find(text), std::string::npos);
   b.overlays.advance(DesktopBridge::kNoticeSeconds);
   EXPECT_EQ(b.overlays.find_kind(OverlayKind::Notice), nullptr) << "the notice is short";
 }

@@ -10,8 +10,8 @@ using testing_support::AdNetwork;
 using testing_support::Events;
 
 namespace {
-OverlaySpec panel_with_button(int& presses) {
-  OverlaySpec s;
+OverlayDef panel_with_button(int& presses) {
+  OverlayDef s;
   s.kind = OverlayKind::FullScreenAd;
   s.full_screen = true;
   s.button_delay = 2;
@@ -41,7 +41,7 @@ TEST(OverlayLayer, ButtonWorksOnlyOnceItShows) {
 TEST(OverlayLayer, LifetimeEndsTheOverlay) {
   OverlayLayer layer;
   int expired = 0;
-  OverlaySpec s;
+  OverlayDef s;
   s.lifetime = 1;
   s.on_expire = [&] { ++expired; };
   const OverlayId id = layer.show(std::move(s));
@@ -55,14 +55,14 @@ TEST(OverlayLayer, LifetimeEndsTheOverlay) {
 TEST(OverlayLayer, FullScreenPanelsCoverBannersAndNoticesCoverAll) {
   OverlayLayer layer;
   int presses = 0;
-  OverlaySpec notice, banner;
+  OverlayDef notice, banner;
   notice.kind = OverlayKind::Notice;
   banner.kind = OverlayKind::Banner;
   layer.show(notice);
   layer.show(panel_with_button(presses));
   layer.show(banner);
   std::vector<OverlayKind> order;
-  for (const auto& o : layer.overlays()) order.push_back(o.spec.kind);
+  for (const auto& o : layer.overlays()) order.push_back(o.def.kind);
   EXPECT_EQ(order, (std::vector<OverlayKind>{OverlayKind::Banner, OverlayKind::FullScreenAd, OverlayKind::Notice}));
 }
 

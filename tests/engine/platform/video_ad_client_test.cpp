@@ -53,7 +53,7 @@ TEST(LocalVideoAdClient, InitialisingLoadsEveryPlacement) {
   EXPECT_TRUE(n.client.is_ready("video"));
   n.show("video");
   ASSERT_NE(n.client.video_panel(), nullptr);
-  EXPECT_EQ(n.client.video_panel()->spec.title, "Video ad (test)") << "test mode shows on the panel";
+  EXPECT_EQ(n.client.video_panel()->def.title, "Video ad (test)") << "test mode shows on the panel";
 }
 
 TEST(LocalVideoAdClient, DefaultPlacementHasItsOwnReadiness) {

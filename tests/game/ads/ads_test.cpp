@@ -112,7 +112,7 @@ TEST(admobByTarvel, AnInterstitialAskedForIsShownWhenItsLoadCompletesAfterAScree
   w.ads->complete_loads(true);
   EXPECT_TRUE(logged_since(since, "handler onAdmobEvent---onAdLoaded   unit-inter"));
   ASSERT_NE(w.ads->full_screen_ad(), nullptr) << "shown by the loaded-event handler";
-  EXPECT_EQ(w.ads->full_screen_ad()->spec.detail, "unit-inter");
+  EXPECT_EQ(w.ads->full_screen_ad()->def.detail, "unit-inter");
 
   // A load alone ends in a shown interstitial too; a failed one is only logged.
   AdsWorld fresh;
@@ -133,15 +133,15 @@ TEST(admobByTarvel, BannersAndRewardedVideosLogEveryEventAndGrantNothing) {
   w.ads->complete_loads(true);
   const Overlay* banner = w.ads->banner_overlay(AdChannel::Banner, "defaultBanner");
   ASSERT_NE(banner, nullptr);
-  EXPECT_EQ(banner->spec.anchor, ScreenAnchor::BottomLeft);
-  EXPECT_EQ(banner->spec.detail, "unit-banner");
-  EXPECT_EQ(banner->spec.margin, 0);
+  EXPECT_EQ(banner->def.anchor, ScreenAnchor::BottomLeft);
+  EXPECT_EQ(banner->def.detail, "unit-banner");
+  EXPECT_EQ(banner->def.margin, 0);
   const Overlay* native = w.ads->banner_overlay(AdChannel::NativeBanner, "defaultNativeBanner");
   ASSERT_NE(native, nullptr);
-  EXPECT_EQ(native->spec.anchor, ScreenAnchor::TopLeft);
-  EXPECT_EQ(native->spec.size.width, 310);
-  EXPECT_EQ(native->spec.size.height, 200);
-  EXPECT_EQ(native->spec.detail, "unit-native");
+  EXPECT_EQ(native->def.anchor, ScreenAnchor::TopLeft);
+  EXPECT_EQ(native->def.size.width, 310);
+  EXPECT_EQ(native->def.size.height, 200);
+  EXPECT_EQ(native->def.detail, "unit-native");
   for (const char* line : {"handler onAdmobBannerEvent---onAdLoaded   defaultBanner",
                            "handler onAdmobBannerEvent---onAdOpened   defaultBanner",
                            "handler onAdmobNativeBannerEvent---onAdLoaded   defaultNativeBanner",
