@@ -1,5 +1,9 @@
 #include "engine/render/render_system.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/device.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -87,6 +91,9 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   std::vector<const Camera*> cams;
   for (const auto& r : cameras_.snapshot())
     if (const Camera* c = r.get(); c && c->is_live()) cams.push_back(c);
+  Vec2 shake(0);
+  for (System* system : world.systems_in_order())
+    if (const auto* device = dynamic_cast<const Device*>(system)) shake = device->screen_shake();
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (const Camera* c : cams) {
     CameraPass pass;
@@ -94,6 +101,11 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
                      std::max(c->viewport.w * size_.y, 1.0f)};
     pass.view = c->view_matrix();
     pass.projection = c->projection_matrix(pass.viewport.z / pass.viewport.w);
+    if (shake != Vec2(0)) {
+      // A device that cannot vibrate shakes the picture: a shift in pixels, after projection.
+      const Vec2 ndc = 2.0f * shake / Vec2(pass.viewport.z, pass.viewport.w);
+      pass.projection = glm::translate(Mat4(1.0f), Vec3(ndc, 0)) * pass.projection;
+    }
     pass.position = c->transform().position();
     pass.background = c->background;
     pass.clear = c->clear;

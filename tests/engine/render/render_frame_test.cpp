@@ -2,6 +2,7 @@
 // culling, the nearest lights, and particles simulated and edited through their buffer.
 #include <gtest/gtest.h>
 
+#include "engine/platform/desktop_device.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_view.h"
@@ -139,4 +140,21 @@ TEST_F(FrameFixture, ParticlesEmitAgeAndCanBeRewrittenThroughTheirBuffer) {
   set_time_scale(1);
   p.stop(true);
   EXPECT_EQ(p.particle_count(), 0);
+}
+
+TEST_F(FrameFixture, AVibrationShakesThePictureAndThenStops) {
+  camera("main", "MainCamera", {0, 0, -5});
+  auto device = std::make_unique<DesktopDevice>(t.world(), [](const std::string&) { return true; });
+  DesktopDevice& d = *device;
+  t.world().add_system(std::move(device), system_order::kPlatform);
+  RenderFrame frame;
+  render->build_frame(t.world(), frame);
+  const Mat4 still = frame.passes.at(0).projection;
+  d.vibrate();
+  d.advance(0.01f);
+  render->build_frame(t.world(), frame);
+  EXPECT_NE(frame.passes.at(0).projection, still) << "shaken";
+  d.advance(5);
+  render->build_frame(t.world(), frame);
+  EXPECT_EQ(frame.passes.at(0).projection, still) << "the shake is over";
 }
