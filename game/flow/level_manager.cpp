@@ -222,7 +222,7 @@ void LevelManager::UpdateLevel() {
   Preferences& progress = Preferences::Instance();
   if (Current == progress.Level && Current < level_count()) {
     progress.Level += 1;
-    engine::prefs().set_int("IsThumbsup", engine::prefs().get_int("IsThumbsup", 0) + 1);
+    engine::prefs().set_int("IsThumbsup", engine::saturating_add(engine::prefs().get_int("IsThumbsup", 0), 1));
   }
 }
 
@@ -291,7 +291,7 @@ engine::Routine GameTutorial::NextStep(int step) {
       engine::log_warning("the tutorial is done, but no object tagged GameController has a LevelManager");
       co_return;
     }
-    manager->Objectives -= 1;
+    manager->Objectives = engine::saturating_sub(manager->Objectives, 1);
     manager->OnLevelCheck();
   } else {
     show(MsgPanel, true);
