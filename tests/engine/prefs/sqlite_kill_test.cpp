@@ -1,6 +1,7 @@
 // A writer process is killed with SIGKILL at random moments, again and again, on the same
 // store. After each kill the store must open (never be taken for a damaged file) and hold
-// every value the writer had committed, and each commit must be whole.
+// every value the writer had committed, and each commit must be whole. The journal's size is
+// watched too.
 //
 // The writer is this test binary run again with kWriterEnv naming the folder: it then writes
 // and commits forever, printing each commit's number to stdout once the commit has returned.
@@ -107,6 +108,7 @@ TEST(SqliteReliability, SigkillAtRandomMomentsLosesNoCommittedValue) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   int committed = 0;  // what the store held after the previous kill
+  uintmax_t largest_journal = 0;
 
   for (int kill_number = 0; kill_number < kKills; ++kill_number) {
     SCOPED_TRACE("kill " + std::to_string(kill_number));
@@ -131,6 +133,9 @@ TEST(SqliteReliability, SigkillAtRandomMomentsLosesNoCommittedValue) {
     close(w.output);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself, status " << status;
 
+    std::error_code ec;
+    const auto journal = std::filesystem::file_size(dir.path() / "prefs.db-wal", ec);
+    if (!ec) largest_journal = std::max<uintmax_t>(largest_journal, journal);
     const size_t since = engine::log_count();
     engine::SqlitePrefs store(dir.path());
     ASSERT_TRUE(store.has_file());
@@ -147,6 +152,10 @@ TEST(SqliteReliability, SigkillAtRandomMomentsLosesNoCommittedValue) {
     committed = count;
   }
   EXPECT_GT(committed, kKills) << "the writer should have made real progress";
+  // About 1 MiB, as the store's notes say (1.2 MB seen after 400 kills; it grew to 2.5 MB
+  // before the journal had a size limit).
+  RecordProperty("largest_journal_bytes", std::to_string(largest_journal));
+  EXPECT_LE(largest_journal, 2u << 20) << "the journal should stay near its 1 MiB limit";
 }
 
 }  // namespace
