@@ -146,7 +146,7 @@ FileState inspect_file(const std::filesystem::path& file, std::string* reason) {
     return FileState::Unreadable;
   }
   if (got == 0) {
-    *reason = "the file is empty (0 bytes)";
+    *reason = "the file is empty: 0 bytes";
     return FileState::Empty;
   }
   if (std::string_view(start, got) != header) {
