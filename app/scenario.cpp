@@ -1,6 +1,6 @@
 #include "app/scenario.h"
 
-#include <cfloat>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -162,9 +162,12 @@ bool need(ScenarioRun& run, const ScenarioLine& line, size_t count, const char* 
   return true;
 }
 
+/// A number as written; one past the double range (1e400) is refused, not taken as infinity.
 bool parse_number(const std::string& s, double& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtod(s.c_str(), &end);
+  if (errno == ERANGE && std::isinf(out)) return false;
   return end && *end == '\0' && !s.empty();
 }
 
@@ -399,6 +402,19 @@ bool expect_text(ScenarioRun& run, const ScenarioLine& line) {
   return true;
 }
 
+/// True when `at` lies inside a "quoted text" of `text`.
+bool inside_quotes(const std::string& text, size_t at) {
+  bool inside = false;
+  for (size_t i = 0; i < at; ++i) {
+    if (inside && text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
 bool expect_field(ScenarioRun& run, const ScenarioLine& line) {
   const char* usage = "expect field PATH VALUE [~TOLERANCE]";
   if (!need(run, line, 4, usage)) return false;
@@ -408,8 +424,9 @@ bool expect_field(ScenarioRun& run, const ScenarioLine& line) {
   std::string value = rest_of_line(line.text, 3);
   engine::MatchRule rule;
   rule.meaning = t.meaning;
-  // A last word "~0.01" is an absolute tolerance for every number of the value.
-  if (const size_t cut = value.find_last_of(" \t"); cut != std::string::npos && value[cut + 1] == '~') {
+  // A last word "~0.01", outside quotes, is an absolute tolerance for every number of the value.
+  if (const size_t cut = value.find_last_of(" \t");
+      cut != std::string::npos && value[cut + 1] == '~' && !inside_quotes(value, cut)) {
     double tolerance = 0;
     if (!parse_finite(value.substr(cut + 2), tolerance) || tolerance < 0)
       return run.malformed(line, usage, "the tolerance is a number from 0 up, such as ~0.01");

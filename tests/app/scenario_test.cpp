@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 
 #include "app/app.h"
@@ -63,6 +66,21 @@ struct Fixture {
   std::string output;
 };
 
+/// A script that must fail, and a piece of what the runner must say.
+struct FailingScript {
+  const char* script;
+  const char* message;
+};
+
+/// Runs each script on a fresh fixture: each must fail and say its message.
+void expect_each_fails(std::initializer_list<FailingScript> cases) {
+  for (const FailingScript& c : cases) {
+    Fixture f;
+    EXPECT_EQ(f.run(c.script), 1) << c.script;
+    EXPECT_NE(f.output.find(c.message), std::string::npos) << c.script << "\n" << f.output;
+  }
+}
+
 }  // namespace
 
 TEST(Scenario, PassingScriptExitsZero) {
@@ -100,11 +118,7 @@ TEST(Scenario, FailedExpectationNamesLineExpectedAndFound) {
 }
 
 TEST(Scenario, MalformedLinesAndUnresolvedPathsAreReportedWithTheirLine) {
-  struct Case {
-    const char* script;
-    const char* message;
-  };
-  const Case cases[] = {
+  expect_each_fails({
       {"boot\nfly away\n", "s.scenario:2: malformed step: fly away"},
       {"boot\nwait soon\n", "usage: wait SECONDS"},
       {"boot\nexpect active Box/Nope true\n", "s.scenario:2: failed: expect active Box/Nope true\n  the path 'Box/Nope' does not resolve: no object at 'Box/Nope'"},
@@ -114,12 +128,7 @@ TEST(Scenario, MalformedLinesAndUnresolvedPathsAreReportedWithTheirLine) {
       {"boot\nexpect pref int coins 5\n", "expected 5 under \"coins\", found no value"},
       {"boot\nset Probe.calls \"many\"\n", "expected a whole number"},
       {"boot\nexpect text \"unclosed\n", "a quoted text is not closed"},
-  };
-  for (const Case& c : cases) {
-    Fixture f;
-    EXPECT_EQ(f.run(c.script), 1) << c.script;
-    EXPECT_NE(f.output.find(c.message), std::string::npos) << c.script << "\n" << f.output;
-  }
+  });
 }
 
 TEST(Scenario, WaitFailsInsteadOfHangingWhenTimeIsStopped) {
@@ -164,6 +173,10 @@ expect field Box/Lid.local_rotation [0, 0, 0, 1]
 expect field Box/Lid.scale [2, 2, 2]
 expect field Box/Lid.local_scale [1, 1, 1]
 expect field #p.Probe.position [1, 2, 3]
+# A "~" inside quotes is text, not a tolerance.
+set Probe.label "a ~b"
+expect field Probe.label "a ~b"
+expect field Probe.label "a ~b" ~1
 teleport Box 0 0 0
 expect field Box/Lid.position [0, 0, -2] ~0.0001
 )"),
@@ -172,11 +185,7 @@ expect field Box/Lid.position [0, 0, -2] ~0.0001
 }
 
 TEST(Scenario, PoseExpectationsFailWithWhatWasFound) {
-  struct Case {
-    const char* script;
-    const char* message;
-  };
-  const Case cases[] = {
+  expect_each_fails({
       {"boot\nexpect field Box.euler [0, 45, 0] ~0.01\n",
        "s.scenario:2: failed: expect field Box.euler [0, 45, 0] ~0.01\n  expected [0,45,0] (within 0.01), found [0,90,0]"},
       {"boot\nexpect field Box.position [1, 2, 3.5] ~0.1\n", "expected [1,2,3.5] (within 0.1), found [1,2,3]"},
@@ -184,20 +193,11 @@ TEST(Scenario, PoseExpectationsFailWithWhatWasFound) {
       {"boot\nset Box.position [0, 0, 0]\n", "an object's pose is read only here; teleport moves an object"},
       {"boot\nexpect field Box.euler.y 90\n", "'Box.euler' has no fields"},
       {"boot\nexpect field Box.euler [0, 90, 0] ~wide\n", "the tolerance is a number from 0 up"},
-  };
-  for (const Case& c : cases) {
-    Fixture f;
-    EXPECT_EQ(f.run(c.script), 1) << c.script;
-    EXPECT_NE(f.output.find(c.message), std::string::npos) << c.script << "\n" << f.output;
-  }
+  });
 }
 
 TEST(Scenario, NumbersAStepCannotHoldAreMalformedNotWrapped) {
-  struct Case {
-    const char* script;
-    const char* message;
-  };
-  const Case cases[] = {
+  expect_each_fails({
       {"boot\nscene First level=99999999999\n", "s.scenario:2: malformed step: scene First level=99999999999\n  "
                                                  "level=99999999999: expected a whole number from -2147483648"},
       {"boot\npref set int coins 8589934592\n", "s.scenario:2: malformed step: pref set int coins 8589934592"},
@@ -206,17 +206,13 @@ TEST(Scenario, NumbersAStepCannotHoldAreMalformedNotWrapped) {
       {"boot\npref set int level 200\nexpect pref int level 200.7\n", "s.scenario:3: malformed step"},
       {"boot\nexpect pref int level -2147483649\n", "'-2147483649': expected a whole number"},
       {"boot\npref set float volume 1e39\n", "'1e39' is not a number a float holds"},
+      {"boot\npref set float volume 1e400\n", "'1e400' is not a number a float holds"},
       {"boot\nframes 1e10\n", "usage: frames N"},
       {"boot\nwait inf\n", "usage: wait SECONDS"},
       {"boot\nrealtime nan\n", "usage: realtime SECONDS"},
       {"boot\nteleport Box 1e39 0 0\n", "X, Y and Z are finite numbers a float holds"},
       {"boot\nteleport Box nan 0 0\n", "X, Y and Z are finite numbers a float holds"},
-  };
-  for (const Case& c : cases) {
-    Fixture f;
-    EXPECT_EQ(f.run(c.script), 1) << c.script;
-    EXPECT_NE(f.output.find(c.message), std::string::npos) << c.script << "\n" << f.output;
-  }
+  });
   // At the limits themselves the values are held.
   Fixture f;
   EXPECT_EQ(f.run("boot\npref set int coins 2147483647\nexpect pref int coins 2147483647\n"
@@ -280,21 +276,12 @@ TEST(Scenario, ValuesMatchKeepsInfinitiesApartWrapsAnglesAndTakesEitherQuaternio
 }
 
 TEST(Scenario, InvalidUtf8ForAValueThatIsNoTextIsAMalformedLine) {
-  struct Case {
-    const char* script;
-    const char* message;
-  };
-  const Case cases[] = {
+  expect_each_fails({
       {"boot\nset Probe.calls \xff\n", "s.scenario:2: malformed step: set Probe.calls"},
       {"boot\nset Probe.calls caf\xc3\n", "the value is not valid UTF-8 (byte 4 of the value is 0xC3)"},
       {"boot\nexpect field Box.euler \xc0\xaf\n", "s.scenario:2: malformed step: expect field Box.euler"},
       {"boot\nexpect field Probe.frames [1, \"\xed\xa0\x80\"]\n", "the value is not valid UTF-8 (byte 6 of the value is 0xED)"},
-  };
-  for (const Case& c : cases) {
-    Fixture f;
-    EXPECT_EQ(f.run(c.script), 1) << c.script;
-    EXPECT_NE(f.output.find(c.message), std::string::npos) << c.script << "\n" << f.output;
-  }
+  });
   // A text takes the bytes as they are.
   Fixture f;
   EXPECT_EQ(f.run("boot\nset Probe.label caf\xe9\nexpect field Probe.label caf\xe9\n"), 0) << f.output;
@@ -354,4 +341,22 @@ expect field Probe.calls 1
     const auto& journal = testing_support::journal();
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "pinged:Ping"), 0) << c.step << ": the expectation clicked";
   }
+}
+
+TEST(CommandLine, LevelAndModeWithoutASceneSayTheyAreIgnored) {
+  Fixture f;
+  const auto run = [&](const std::string& args) {
+    const std::string err = (f.dir.path() / "stderr.txt").string();
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(MORWICK_BINARY) +
+                                "' --headless --temp-data --frames 1 --content '" + f.dir.path().string() + "' " +
+                                args + " 2> '" + err + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(err);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string alone = run("--level 3 --mode pro");
+  EXPECT_NE(alone.find("--level is ignored without --scene"), std::string::npos) << alone;
+  EXPECT_NE(alone.find("--mode is ignored without --scene"), std::string::npos) << alone;
+  const std::string with_scene = run("--scene Second --level 3 --mode pro");
+  EXPECT_EQ(with_scene.find("ignored"), std::string::npos) << with_scene;
 }
