@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
 #include "app/app.h"
 #include "app/scenario.h"
@@ -359,4 +360,15 @@ TEST(CommandLine, LevelAndModeWithoutASceneSayTheyAreIgnored) {
   EXPECT_NE(alone.find("--mode is ignored without --scene"), std::string::npos) << alone;
   const std::string with_scene = run("--scene Second --level 3 --mode pro");
   EXPECT_EQ(with_scene.find("ignored"), std::string::npos) << with_scene;
+}
+
+TEST(Scenario, AStepThatThrowsFailsOnItsLineInsteadOfEndingTheProcess) {
+  app::register_step("explode", [](app::ScenarioRun&, const app::ScenarioLine&) -> bool {
+    throw std::runtime_error("the step blew up");
+  });
+  Fixture f;
+  EXPECT_EQ(f.run("boot\nexplode\nexpect scene First\n"), 1);
+  EXPECT_NE(f.output.find("s.scenario:2: failed: explode\n  the step stopped on an error: the step blew up"),
+            std::string::npos)
+      << f.output;
 }
