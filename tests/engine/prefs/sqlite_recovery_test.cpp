@@ -7,6 +7,7 @@
 #include "backends/sqlite/sqlite_prefs.h"
 #include "engine/core/log.h"
 #include "tests/engine/prefs/raw_db.h"
+#include "tests/engine/prefs/saved_store.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -44,18 +45,8 @@ std::vector<fs::path> moved_aside(const fs::path& dir) {
 
 class SqliteRecovery : public ::testing::TestWithParam<Damage> {
  protected:
-  // A store whose values are saved (so the snapshot holds them) and then changed again at a
-  // frame commit, which the snapshot does not see.
-  void write_saved_store() {
-    engine::SqlitePrefs store(dir_.path());
-    for (int i = 0; i < 200; ++i) store.set_int("NmN1" + std::to_string(i), i);  // more than one page
-    store.set_text("PlayerName", "Ada");
-    store.set_int("level", 3);
-    ASSERT_TRUE(store.save());
-    store.wait_for_snapshot();
-    store.set_int("level", 4);
-    store.commit();
-  }
+  // More keys than one page holds, so a damaged page leaves others sound.
+  void write_saved_store() { ASSERT_TRUE(testing_support::write_saved_store(dir_.path(), 200)); }
   fs::path db() const { return dir_.path() / engine::SqlitePrefs::file_name; }
   fs::path snapshot() const { return dir_.path() / "prefs.db.bak"; }
   // After recovery the store must work as a store again.

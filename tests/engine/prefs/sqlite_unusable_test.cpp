@@ -11,6 +11,7 @@
 #include "backends/sqlite/sqlite_prefs.h"
 #include "engine/core/log.h"
 #include "tests/engine/prefs/file_faults.h"
+#include "tests/engine/prefs/saved_store.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -30,17 +31,8 @@ std::map<std::string, uintmax_t> files_of(const fs::path& dir) {
 
 class SqliteUnusable : public ::testing::Test {
  protected:
-  // A store whose save made the snapshot ("level" 3) and whose last frame commit moved on
-  // ("level" 4), closed as the game closes it.
-  void SetUp() override {
-    engine::SqlitePrefs store(dir_.path());
-    store.set_text("PlayerName", "Ada");
-    store.set_int("level", 3);
-    ASSERT_TRUE(store.save());
-    store.wait_for_snapshot();
-    store.set_int("level", 4);
-    store.commit();
-  }
+  // The snapshot holds "level" 3, the file 4.
+  void SetUp() override { ASSERT_TRUE(testing_support::write_saved_store(dir_.path())); }
   fs::path db() const { return dir_.path() / engine::SqlitePrefs::file_name; }
   void chmod(const fs::path& path, fs::perms perms) { fs::permissions(path, perms, fs::perm_options::replace); }
   // Whether this process is held back by `perms` on `path` (not so for root with its
