@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
 #include "engine/input/input_system.h"
@@ -244,7 +245,7 @@ void LevelManager::RetryLevel() {
 void LevelManager::NextLevel() {
   if (Current == level_count()) return;
   GameManager& game = GameManager::Instance();
-  game.CurrentLevel += 1;
+  game.CurrentLevel = engine::saturating_add(game.CurrentLevel, 1);
   game.SessionStatus = 1;
   show(Game_Elements.LoadingScreen, true);
   world().scenes().load(world().scenes().active_index());
