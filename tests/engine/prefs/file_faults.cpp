@@ -11,7 +11,8 @@ namespace testing_support {
 
 namespace {
 
-std::atomic<bool> g_full{false};
+using Fault = FaultyDisk::Fault;
+std::atomic<Fault> g_fault{Fault::None};
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_shim{};
 
@@ -22,20 +23,27 @@ struct ShimFile {
 };
 sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real(); }
 
+bool full() { return g_fault == Fault::Full; }
 int disk_full() {
   errno = ENOSPC;
   return SQLITE_FULL;
 }
 
 int shim_close(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
-int shim_read(sqlite3_file* f, void* out, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), out, n, at); }
+int shim_read(sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
+  if (g_fault == Fault::Unreadable) {
+    errno = EIO;
+    return SQLITE_IOERR_READ;
+  }
+  return real(f)->pMethods->xRead(real(f), out, n, at);
+}
 int shim_write(sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
-  if (g_full) return disk_full();
+  if (full()) return disk_full();
   return real(f)->pMethods->xWrite(real(f), in, n, at);
 }
 int shim_truncate(sqlite3_file* f, sqlite3_int64 size) {
   sqlite3_int64 now = 0;
-  if (g_full && real(f)->pMethods->xFileSize(real(f), &now) == SQLITE_OK && size > now) return disk_full();
+  if (full() && real(f)->pMethods->xFileSize(real(f), &now) == SQLITE_OK && size > now) return disk_full();
   return real(f)->pMethods->xTruncate(real(f), size);
 }
 int shim_sync(sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
@@ -49,7 +57,7 @@ int shim_device(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacterist
 // The journal index lives in a file of its own that SQLite grows as it maps it: growing it
 // needs space too (the real layer reports that as a failed index size, errno ENOSPC).
 int shim_shm_map(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-  if (g_full && extend) {
+  if (full() && extend) {
     errno = ENOSPC;
     return SQLITE_IOERR_SHMSIZE;
   }
@@ -76,25 +84,25 @@ int shim_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
 
 }  // namespace
 
-FullDisk::FullDisk() {
+FaultyDisk::FaultyDisk(Fault fault) {
   g_real = sqlite3_vfs_find(nullptr);
   g_shim = *g_real;
   g_shim.iVersion = g_real->iVersion;
-  g_shim.zName = "morwick-full-disk";
+  g_shim.zName = "morwick-faulty-disk";
   g_shim.szOsFile = static_cast<int>(sizeof(ShimFile)) + g_real->szOsFile;
   g_shim.pNext = nullptr;
   g_shim.xOpen = shim_open;
-  g_full = true;
+  g_fault = fault;
   sqlite3_vfs_register(&g_shim, 1);
 }
 
-FullDisk::~FullDisk() {
+FaultyDisk::~FaultyDisk() {
   sqlite3_vfs_unregister(&g_shim);
   sqlite3_vfs_register(g_real, 1);
-  g_full = false;
+  g_fault = Fault::None;
 }
 
-void FullDisk::set_full(bool full) { g_full = full; }
+void FaultyDisk::set_fault(Fault fault) { g_fault = fault; }
 
 namespace {
 constexpr unsigned kOverrides =

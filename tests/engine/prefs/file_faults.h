@@ -1,24 +1,32 @@
 #pragma once
 // Faults of the file system, provoked for real on the store's own files: a disk that is full
-// (through SQLite's file layer, so it holds for the store and its snapshot thread alike) and
-// permission checks that hold even for a test run as root.
+// or cannot be read (through SQLite's file layer), and permission checks that hold even for a
+// test run as root.
 
 #include <sqlite3.h>
 
 namespace testing_support {
 
-/// While alive, every SQLite write, growth of a file and growth of a journal index fails as
-/// on a full disk (errno ENOSPC). Reads still work. Installed as SQLite's default file layer;
-/// the one before is put back on destruction. One at a time.
-class FullDisk {
+/// A disk that fails, seen through SQLite's file layer (so it holds for the store and its
+/// snapshot thread alike): installed as SQLite's default layer while alive, the one before
+/// put back on destruction. One at a time.
+class FaultyDisk {
  public:
-  FullDisk();
-  ~FullDisk();
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
+  enum class Fault {
+    None,
+    /// Every write, growth of a file and growth of a journal index fails as on a full disk
+    /// (errno ENOSPC); reads work.
+    Full,
+    /// Every read fails as on a bad disk (errno EIO); writes work.
+    Unreadable,
+  };
+  explicit FaultyDisk(Fault fault);
+  ~FaultyDisk();
+  FaultyDisk(const FaultyDisk&) = delete;
+  FaultyDisk& operator=(const FaultyDisk&) = delete;
 
-  /// Space comes back (true) or runs out again (false).
-  void set_full(bool full);
+  /// The disk mends (None) or fails again.
+  void set_fault(Fault fault);
 };
 
 /// While alive, the calling thread checks file permissions as any user would: root's

@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FullDisk;
+using testing_support::FaultyDisk;
 using testing_support::WithoutPermissionOverride;
 
 // Every file of the folder with its size: what a fault must leave as it was. The journal's
@@ -130,7 +130,7 @@ TEST_F(SqliteUnusable, StoreThatCannotBeWrittenIsLoadedAndTheRunsWritesKeptInMem
 
 TEST_F(SqliteUnusable, FullDiskLeavesTheStoreAloneAndSavesOnceThereIsRoom) {
   const auto before = files_of(dir_.path());
-  FullDisk disk;
+  FaultyDisk disk(FaultyDisk::Fault::Full);
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE("start " + std::to_string(start + 1) + " on a full disk");
     const size_t since = engine::log_count();
@@ -145,7 +145,7 @@ TEST_F(SqliteUnusable, FullDiskLeavesTheStoreAloneAndSavesOnceThereIsRoom) {
               std::string::npos);
     EXPECT_EQ(files_of(dir_.path()), before) << "no file moved aside, restored or emptied";
     if (start == 1) {
-      disk.set_full(false);
+      disk.set_fault(FaultyDisk::Fault::None);
       EXPECT_TRUE(store.save()) << "tried again at the next save";
       store.wait_for_snapshot();
       EXPECT_TRUE(store.has_file());
@@ -156,10 +156,31 @@ TEST_F(SqliteUnusable, FullDiskLeavesTheStoreAloneAndSavesOnceThereIsRoom) {
   EXPECT_EQ(again.get_int("level"), 4);
 }
 
+TEST_F(SqliteUnusable, InputOutputErrorLeavesTheStoreAloneAndSavesOnceTheDiskReads) {
+  const auto before = files_of(dir_.path());
+  FaultyDisk disk(FaultyDisk::Fault::Unreadable);
+  {
+    const size_t since = engine::log_count();
+    engine::SqlitePrefs store(dir_.path());
+    const std::string log = testing_support::log_text_since(since);
+    EXPECT_NE(log.find("cannot use " + db().string() + " (an input/output error ("), std::string::npos) << log;
+    EXPECT_NE(log.find("it is left as it is"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not a sound store"), std::string::npos) << log;
+    EXPECT_EQ(files_of(dir_.path()), before);
+    store.set_int("coins", 30);
+    disk.set_fault(FaultyDisk::Fault::None);
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(store.get_int("level"), 4) << "the file's values, read once the disk reads again";
+  }
+  engine::SqlitePrefs again(dir_.path());
+  EXPECT_EQ(again.get_int("coins"), 30);
+  EXPECT_EQ(again.get_int("level"), 4);
+}
+
 TEST(SqliteUnusableFresh, FullDiskAtTheFirstStartLeavesNoEmptyFileBehind) {
   testing_support::TempDir dir;
   {
-    FullDisk disk;
+    FaultyDisk disk(FaultyDisk::Fault::Full);
     engine::SqlitePrefs store(dir.path());
     EXPECT_FALSE(store.has_file());
     store.set_int("FirstRun", 3);
