@@ -29,8 +29,8 @@ constexpr const char* kSchema =
 
 // A checkpoint every 256 pages keeps the journal near 1 MiB. It grows past that only while a
 // snapshot copy reads an older state (a checkpoint cannot start the journal over meanwhile);
-// the size limit cuts it back to 1 MiB when the journal next starts over, so no run of such
-// moments makes it grow for good.
+// the size limit cuts it back to 1 MiB when the journal next starts over (and empties it when
+// the store closes), so no run of such moments makes it grow for good.
 constexpr const char* kJournalSettings =
     "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=256; PRAGMA journal_size_limit=1048576";
 

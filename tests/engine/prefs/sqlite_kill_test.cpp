@@ -1,7 +1,7 @@
 // A writer process is killed with SIGKILL at random moments, again and again, on the same
 // store. After each kill the store must open (never be taken for a damaged file) and hold
-// every value the writer had committed, and each commit must be whole. The journal's size is
-// watched too.
+// every value the writer had committed, and each commit must be whole. The journal's largest
+// size is recorded.
 //
 // The writer is this test binary run again with kWriterEnv naming the folder: it then writes
 // and commits forever, printing each commit's number to stdout once the commit has returned.
@@ -152,10 +152,11 @@ TEST(SqliteReliability, SigkillAtRandomMomentsLosesNoCommittedValue) {
     committed = count;
   }
   EXPECT_GT(committed, kKills) << "the writer should have made real progress";
-  // About 1 MiB, as the store's notes say (1.2 MB seen after 400 kills; it grew to 2.5 MB
-  // before the journal had a size limit).
+  // The journal's largest size at a kill, for the record: the writer commits thousands of
+  // times a second, so a kill can land while a snapshot copy holds the journal past its 1 MiB
+  // limit, by however much was committed during the copy (machine speed decides). That it is
+  // cut back afterwards is tested on its own, without a race.
   RecordProperty("largest_journal_bytes", std::to_string(largest_journal));
-  EXPECT_LE(largest_journal, 2u << 20) << "the journal should stay near its 1 MiB limit";
 }
 
 }  // namespace
