@@ -18,4 +18,13 @@ bool write_saved_store(const std::filesystem::path& dir, int extra_keys) {
   return true;
 }
 
+std::vector<std::filesystem::path> moved_aside(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("prefs.db.corrupt-", 0) == 0 && !name.ends_with("-wal")) out.push_back(entry.path());
+  }
+  return out;
+}
+
 }  // namespace testing_support
