@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -273,7 +274,7 @@ void FaultyDisk::fail_call(Call call, int n, int repeat, bool full_disk) {
   std::fill(std::begin(g_state.calls), std::end(g_state.calls), 0);
   g_state.fail_call = call;
   g_state.fail_from = n;
-  g_state.fail_to = n + std::max(repeat, 1) - 1;
+  g_state.fail_to = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(n) + std::max(repeat, 1) - 1));
   g_state.fail_full = full_disk;
   g_state.failed = 0;
 }
