@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES scenario_test.cpp)
+set(FOLDER_SOURCES scenario_test.cpp outside_input_test.cpp)
