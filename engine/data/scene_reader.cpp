@@ -362,6 +362,13 @@ bool parse_json_text(std::string_view text, const std::string& file, nlohmann::j
     if (colon != std::string::npos) what = what.substr(colon + 2);
     problems.push_back({file, engine::format("line {}, column {}", line, column), "not valid JSON: " + what});
     return false;
+  } catch (const nlohmann::json::exception& e) {
+    // A number past the double range ("1e999") is refused as out of range, not as a parse error.
+    std::string what = e.what();
+    const size_t bracket = what.find("] ");
+    if (bracket != std::string::npos) what = what.substr(bracket + 2);
+    problems.push_back({file, "/", "not valid JSON: " + what});
+    return false;
   }
 }
 
