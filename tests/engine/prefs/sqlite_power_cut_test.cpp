@@ -27,6 +27,7 @@ constexpr int kCuts = 200;
 // a handful, a save with its snapshot copy a few dozen more.
 constexpr int kLatestCut = 600;
 constexpr int kFramesARound = 120;
+constexpr int kStartUpCalls = 30;
 
 class SqlitePowerCut : public ::testing::TestWithParam<FaultyDisk::Loss> {};
 
@@ -43,7 +44,8 @@ TEST_P(SqlitePowerCut, EverySaveThatReturnedOutlivesACutAtAnyMoment) {
 
   for (int cut = 0; cut < cuts; ++cut) {
     SCOPED_TRACE("cut " + std::to_string(cut));
-    disk.cut_power_at(std::uniform_int_distribution<int>(1, kLatestCut)(random));
+    // Every fourth cut lands early, where the start-up and its recovery run.
+    disk.cut_power_at(std::uniform_int_distribution<int>(1, cut % 4 == 0 ? kStartUpCalls : kLatestCut)(random));
     int attempted = held;  // the last frame written before the power went
     const size_t round_start = engine::log_count();
     {
