@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/core/component_type.h"
 #include "engine/core/handle.h"
@@ -21,17 +22,17 @@ class Object;
 class Transform;
 class World;
 
+/// Logs an exception that ended a hook, call or routine of `component`: its type, object
+/// path and `hook`, and for an empty reference the field of the component that holds it.
+void report_hook_failure(const Component& component, const char* hook, std::exception_ptr failure);
 /// Runs `fn` (a hook or a call into game code) so that an exception ends only that call: it is
 /// logged with the component and the hook's name.
-void report_hook_failure(const Component& component, const char* hook, const char* what);
 template <class Fn>
 void guarded(const Component& component, const char* hook, Fn&& fn) {
   try {
     fn();
-  } catch (const std::exception& e) {
-    report_hook_failure(component, hook, e.what());
   } catch (...) {
-    report_hook_failure(component, hook, "an unknown exception");
+    report_hook_failure(component, hook, std::current_exception());
   }
 }
 
@@ -77,6 +78,18 @@ class Component : public Tracked {
   bool is_invoking(std::string_view method) const;
   bool is_invoking() const;
 
+  // ---- references ---------------------------------------------------------------------------
+  /// The target of an optional (presentation) reference held by this component, or nullptr
+  /// when it is empty: the caller skips what it would have shown or played. The first time a
+  /// reference of this component is found empty it is logged once as a warning, naming the
+  /// component and the field.
+  template <class T>
+  T* optional_ref(const Ref<T>& ref) const {
+    if (T* target = ref.get()) return target;
+    warn_empty_optional(&ref, typeid(T));
+    return nullptr;
+  }
+
   // ---- timed routines ---------------------------------------------------------------------
   /// Runs `routine` now until its first wait; it resumes in step 6 of later frames. It belongs
   /// to this component: it survives the component being disabled and ends when the object is
@@ -89,6 +102,7 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class World;
+  void warn_empty_optional(const void* ref, const std::type_info& type) const;
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
