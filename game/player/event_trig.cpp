@@ -8,8 +8,8 @@
 MORWICK_COMPONENT(EventTrig);
 
 void EventTrig::describe(engine::SchemaBuilder<EventTrig>& s) {
-  s.field("NachObject", &EventTrig::NachObject)
-      .field("Trigger", &EventTrig::Trigger)
+  s.field("NachObject", &EventTrig::NachObject).required()
+      .field("Trigger", &EventTrig::Trigger).required()
       .field("DestroyYesNo", &EventTrig::DestroyYesNo)
       .field("TimeDestroy", &EventTrig::TimeDestroy)
       .state("count", &EventTrig::count)

@@ -23,52 +23,52 @@ engine::Ref<interactScript> interactScript::instance;
 
 void interactScript::describe(engine::SchemaBuilder<interactScript>& s) {
   s.field("rayDistance", &interactScript::rayDistance)
-      .field("CameraRaycastt", &interactScript::CameraRaycastt)
+      .field("CameraRaycastt", &interactScript::CameraRaycastt).required()
       .field("Playerlayer", &interactScript::Playerlayer)
-      .field("m_GamemanagerController", &interactScript::m_GamemanagerController)
-      .field("Description", &interactScript::Description)
-      .field("handImage", &interactScript::handImage)
-      .field("GoUnderBed", &interactScript::GoUnderBed)
-      .field("pickup_Item_Hand", &interactScript::pickup_Item_Hand)
-      .field("Drop_Item_Hand", &interactScript::Drop_Item_Hand)
-      .field("Cabnet_Item_Hand", &interactScript::Cabnet_Item_Hand)
-      .field("Cabnet_Item_Hand2", &interactScript::Cabnet_Item_Hand2)
-      .field("Drawer_Item_Hand", &interactScript::Drawer_Item_Hand)
-      .field("SteelALmari_LeftHand", &interactScript::SteelALmari_LeftHand)
-      .field("SteelALmari_RightHand", &interactScript::SteelALmari_RightHand)
-      .field("OpenMainDoorButton", &interactScript::OpenMainDoorButton)
-      .field("lockDoorButton", &interactScript::lockDoorButton)
-      .field("DoorLockSound", &interactScript::DoorLockSound)
-      .field("Nail1", &interactScript::Nail1)
-      .field("Nail2", &interactScript::Nail2)
-      .field("Nail3", &interactScript::Nail3)
-      .field("Nail4", &interactScript::Nail4)
-      .field("woodPlank_1", &interactScript::woodPlank_1)
-      .field("woodPlank_2", &interactScript::woodPlank_2)
-      .field("CodeBOokMachine", &interactScript::CodeBOokMachine)
-      .field("RedWire", &interactScript::RedWire)
-      .field("Bomb", &interactScript::Bomb)
-      .field("hammer_Model", &interactScript::hammer_Model)
-      .field("Cutter_Model", &interactScript::Cutter_Model)
-      .field("Code_paper_Model", &interactScript::Code_paper_Model)
-      .field("key_Model", &interactScript::key_Model)
+      .field("m_GamemanagerController", &interactScript::m_GamemanagerController).required()
+      .field("Description", &interactScript::Description).optional()
+      .field("handImage", &interactScript::handImage).optional()
+      .field("GoUnderBed", &interactScript::GoUnderBed).optional()
+      .field("pickup_Item_Hand", &interactScript::pickup_Item_Hand).optional()
+      .field("Drop_Item_Hand", &interactScript::Drop_Item_Hand).optional()
+      .field("Cabnet_Item_Hand", &interactScript::Cabnet_Item_Hand).optional()
+      .field("Cabnet_Item_Hand2", &interactScript::Cabnet_Item_Hand2).optional()
+      .field("Drawer_Item_Hand", &interactScript::Drawer_Item_Hand).optional()
+      .field("SteelALmari_LeftHand", &interactScript::SteelALmari_LeftHand).optional()
+      .field("SteelALmari_RightHand", &interactScript::SteelALmari_RightHand).optional()
+      .field("OpenMainDoorButton", &interactScript::OpenMainDoorButton).optional()
+      .field("lockDoorButton", &interactScript::lockDoorButton).optional()
+      .field("DoorLockSound", &interactScript::DoorLockSound).optional()
+      .field("Nail1", &interactScript::Nail1).required()
+      .field("Nail2", &interactScript::Nail2).required()
+      .field("Nail3", &interactScript::Nail3).required()
+      .field("Nail4", &interactScript::Nail4).required()
+      .field("woodPlank_1", &interactScript::woodPlank_1).required()
+      .field("woodPlank_2", &interactScript::woodPlank_2).required()
+      .field("CodeBOokMachine", &interactScript::CodeBOokMachine).required()
+      .field("RedWire", &interactScript::RedWire).required()
+      .field("Bomb", &interactScript::Bomb).optional()
+      .field("hammer_Model", &interactScript::hammer_Model).optional()
+      .field("Cutter_Model", &interactScript::Cutter_Model).optional()
+      .field("Code_paper_Model", &interactScript::Code_paper_Model).optional()
+      .field("key_Model", &interactScript::key_Model).optional()
       .field("isHammerPicked", &interactScript::isHammerPicked)
-      .field("Player", &interactScript::Player)
-      .field("ComeFromBed", &interactScript::ComeFromBed)
-      .field("goUnderbedIntentable", &interactScript::goUnderbedIntentable)
-      .field("hidepanal1", &interactScript::hidepanal1)
-      .field("hidepanel2", &interactScript::hidepanel2)
-      .field("underbedSound", &interactScript::underbedSound)
-      .field("family1", &interactScript::family1)
-      .field("family2", &interactScript::family2)
-      .field("family3", &interactScript::family3)
-      .field("savedText", &interactScript::savedText)
-      .field("MorwickMain", &interactScript::MorwickMain)
-      .field("pathContainerSound", &interactScript::pathContainerSound)
-      .field("pathContainerSound2", &interactScript::pathContainerSound2)
-      .field("pathContainerSound3", &interactScript::pathContainerSound3)
-      .field("pathContainerSound4", &interactScript::pathContainerSound4)
-      .field("pathContainerMainPath", &interactScript::pathContainerMainPath)
+      .field("Player", &interactScript::Player).required()
+      .field("ComeFromBed", &interactScript::ComeFromBed).optional()
+      .field("goUnderbedIntentable", &interactScript::goUnderbedIntentable).optional()
+      .field("hidepanal1", &interactScript::hidepanal1).optional()
+      .field("hidepanel2", &interactScript::hidepanel2).optional()
+      .field("underbedSound", &interactScript::underbedSound).optional()
+      .field("family1", &interactScript::family1).required()
+      .field("family2", &interactScript::family2).required()
+      .field("family3", &interactScript::family3).required()
+      .field("savedText", &interactScript::savedText).optional()
+      .field("MorwickMain", &interactScript::MorwickMain).required()
+      .field("pathContainerSound", &interactScript::pathContainerSound).required()
+      .field("pathContainerSound2", &interactScript::pathContainerSound2).required()
+      .field("pathContainerSound3", &interactScript::pathContainerSound3).required()
+      .field("pathContainerSound4", &interactScript::pathContainerSound4).required()
+      .field("pathContainerMainPath", &interactScript::pathContainerMainPath).required()
       .state("hit", &interactScript::hit)
       .state("SilverKey", &interactScript::SilverKey)
       .state("yellowKey", &interactScript::yellowKey)
@@ -135,20 +135,13 @@ void interactScript::describe(engine::SchemaBuilder<interactScript>& s) {
 
 namespace {
 
-// Shows or hides a scene object; a button the scene left out is simply not there.
-void show(const engine::Ref<engine::Object>& o, bool shown) {
-  if (engine::Object* obj = o.get()) obj->set_active(shown);
-}
-
 // A rigid body let go: it falls.
 void release(engine::RigidBody* body) {
   if (!body) return;
   body->use_gravity = true;
   body->is_kinematic = false;
 }
-void release(const engine::Ref<engine::Object>& o) {
-  if (engine::Object* obj = o.get()) release(obj->get_component<engine::RigidBody>());
-}
+void release(const engine::Ref<engine::Object>& o) { release(o->get_component<engine::RigidBody>()); }
 
 constexpr std::array<std::string_view, 4> kFrameTags = {"Frame", "Frame2", "Frame3", "Frame4"};
 // How long a knocked frame lies on the floor before it goes back on the wall.
@@ -183,7 +176,7 @@ void interactScript::on_start() {
 
 void interactScript::on_frame() {
   // 1. The torch button only with empty hands: the carried item takes the torch's place.
-  if (GameManagerController* panel = m_GamemanagerController.get()) show(panel->torchOn, !isPickedKey);
+  if (engine::Object* torch = m_GamemanagerController->torchOn.get()) torch->set_active(!isPickedKey);
 
   // 2. The level goal, reported once.
   if (!goal_reported_ && isHammerPicked && isCutterPicked && isGoldenKeyPicked && isCodePapperPicked &&
@@ -206,8 +199,12 @@ void interactScript::on_frame() {
   apply_hiding();
 }
 
+void interactScript::show(const engine::Ref<engine::Object>& o, bool shown) const {
+  if (engine::Object* target = optional_ref(o)) target->set_active(shown);
+}
+
 void interactScript::set_description(std::string_view text) {
-  if (engine::Text* d = Description.get()) d->text = std::string(text);
+  if (engine::Text* d = optional_ref(Description)) d->text = std::string(text);
 }
 
 void interactScript::hide_context_buttons() {
@@ -388,19 +385,19 @@ void interactScript::Drawer_Open() { Drawer_open = true; }
 void interactScript::underbedFunction() {
   underbed = true;
   show(GoUnderBed, false);
-  if (engine::Button* b = goUnderbedIntentable.get()) b->interactable = false;
-  if (engine::AudioSource* s = underbedSound.get()) s->play();
+  if (engine::Button* b = optional_ref(goUnderbedIntentable)) b->interactable = false;
+  if (engine::AudioSource* s = optional_ref(underbedSound)) s->play();
 }
 
 void interactScript::ComeFrombedFunction() {
   comefrombed = true;
-  if (engine::Button* b = goUnderbedIntentable.get()) b->interactable = true;
+  if (engine::Button* b = optional_ref(goUnderbedIntentable)) b->interactable = true;
   show(GoUnderBed, false);
   show(ComeFromBed, false);
   PlayerisUnderbed = false;
   show(hidepanal1, true);
   show(hidepanel2, true);
-  if (engine::AudioSource* s = underbedSound.get()) s->stop();
+  if (engine::AudioSource* s = optional_ref(underbedSound)) s->stop();
 }
 
 engine::Object* interactScript::hiding_view_under_ray() const {
@@ -415,15 +412,15 @@ void interactScript::apply_hiding() {
     if (!view) {
       // Turned off the bed between the press and now: stay out, and let the button work again.
       engine::log_warning("interactScript: hiding found no bed with a hiding view under the look ray; staying out");
-      if (engine::Button* b = goUnderbedIntentable.get()) b->interactable = true;
-      if (engine::AudioSource* s = underbedSound.get()) s->stop();
+      if (engine::Button* b = optional_ref(goUnderbedIntentable)) b->interactable = true;
+      if (engine::AudioSource* s = optional_ref(underbedSound)) s->stop();
     } else {
       PlayerisUnderbed = true;
       show(GoUnderBed, false);
       show(ComeFromBed, true);
       view->set_active(true);
       hiding_view_ = view;
-      show(Player, false);
+      Player->set_active(false);
       show(hidepanal1, false);
       show(hidepanel2, false);
     }
@@ -439,7 +436,7 @@ void interactScript::apply_hiding() {
     }
     if (view) view->set_active(false);
     hiding_view_ = nullptr;
-    show(Player, true);
+    Player->set_active(true);
   }
 }
 
@@ -473,7 +470,7 @@ void interactScript::main_Door_Function() {
   if (GoldenKey) {
     isGoldenKeyPicked = true;
   } else if (codePaper) {
-    show(CodeBOokMachine, false);
+    CodeBOokMachine->set_active(false);
     isCodePapperPicked = true;
   } else if (Hammer) {
     const std::array<std::pair<bool*, const engine::Ref<engine::Object>*>, 4> nails = {
@@ -495,7 +492,7 @@ void interactScript::main_Door_Function() {
     }
     if (isThisRedWire) {
       isCutterPicked = true;
-      show(RedWire, false);
+      RedWire->set_active(false);
     }
   }
 }
@@ -513,7 +510,7 @@ void interactScript::DetailsForDoor() {
   }
   if (!text) return;
   set_description(text);
-  if (engine::AudioSource* s = DoorLockSound.get()) s->play();
+  if (engine::AudioSource* s = optional_ref(DoorLockSound)) s->play();
 }
 
 void interactScript::LevelFailedForBomb() { m_GamemanagerController->levelFailed(); }
@@ -529,7 +526,7 @@ void interactScript::on_trigger_enter(engine::Collider& other) {
   const std::array<const engine::Ref<engine::Object>*, 3> members = {&family1, &family2, &family3};
   for (size_t i = 0; i < members.size(); ++i) {
     if (entering.tag() != "FAMILY" + std::to_string(i + 1)) continue;
-    show(*members[i], false);
+    (*members[i])->set_active(false);
     show(savedText, true);
     world().destroy(entering);
     engine::prefs().set_int("family", engine::prefs().get_int("family", 0) + 1);

@@ -233,6 +233,8 @@ class interactScript final : public engine::Component {
   template <class Piece>
   void apply_request(bool& flag, const engine::Ref<engine::Object>& button, void (Piece::*operation)(),
                      std::string_view what);
+  /// Shows or hides a presentation object (a button, a model); an empty one is skipped.
+  void show(const engine::Ref<engine::Object>& o, bool shown) const;
   void set_description(std::string_view text);
   void hide_context_buttons();
   void set_item_kind(bool interactScript::*kind);

@@ -1,6 +1,5 @@
 #include "game/player/pick_up.h"
 
-#include "engine/core/log.h"
 #include "engine/data/registry.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigid_body.h"
@@ -14,8 +13,8 @@ namespace {
 constexpr float kDropPush = 250;
 
 struct CarryKind {
-  engine::Object* model = nullptr;
-  engine::Object* anchor = nullptr;
+  const engine::Ref<engine::Object>* model = nullptr;
+  const engine::Ref<engine::Object>* anchor = nullptr;
   bool is_key = false;
   bool* flag = nullptr;
 };
@@ -23,13 +22,13 @@ struct CarryKind {
 // The first kind whose flag the controller holds: hammer, code paper, cutter, then any key.
 bool carried_kind(interactScript& ic, PickUp& item, CarryKind& out) {
   if (ic.Hammer) {
-    out = {ic.hammer_Model.get(), item.HammerPosition.get(), false, &ic.Hammer};
+    out = {&ic.hammer_Model, &item.HammerPosition, false, &ic.Hammer};
   } else if (ic.codePaper) {
-    out = {ic.Code_paper_Model.get(), item.CodePosition.get(), false, &ic.codePaper};
+    out = {&ic.Code_paper_Model, &item.CodePosition, false, &ic.codePaper};
   } else if (ic.Cutter) {
-    out = {ic.Cutter_Model.get(), item.CutterPosition.get(), false, &ic.Cutter};
+    out = {&ic.Cutter_Model, &item.CutterPosition, false, &ic.Cutter};
   } else if (ic.SilverKey || ic.yellowKey || ic.BlueKey || ic.GoldenKey) {
-    out = {ic.key_Model.get(), item.Destination.get(), true, nullptr};
+    out = {&ic.key_Model, &item.Destination, true, nullptr};
   } else {
     return false;
   }
@@ -50,11 +49,11 @@ void PickUp::describe(engine::SchemaBuilder<PickUp>& s) {
 }
 
 void PickUp::OnItem_Pikup() {
-  if (engine::AudioSource* s = pickUpSound.get()) s->play();
+  if (engine::AudioSource* s = optional_ref(pickUpSound)) s->play();
   interactScript& ic = *interactScript::instance;
   CarryKind kind;
   if (!carried_kind(ic, *this, kind)) return;
-  if (kind.model) kind.model->set_active(true);
+  if (engine::Object* model = ic.optional_ref(*kind.model)) model->set_active(true);
   object().set_active(false);
   if (auto* body = object().get_component<engine::RigidBody>()) {
     body->use_gravity = false;
@@ -62,14 +61,11 @@ void PickUp::OnItem_Pikup() {
   }
   if (auto* box = object().get_component<engine::BoxCollider>()) box->set_enabled(false);
   ic.isPickedKey = true;
-  if (!kind.anchor) {
-    engine::log_warning("PickUp: '{}' has no carry anchor for its kind; it is carried where it lay", object().name());
-    return;
-  }
+  engine::Object& anchor = **kind.anchor;
   engine::Transform& t = transform();
-  t.set_parent(&kind.anchor->transform(), true);
+  t.set_parent(&anchor.transform(), true);
   // The anchor's own offset again, below the anchor: where the item rides while carried.
-  t.set_local_position(kind.anchor->transform().local_position());
+  t.set_local_position(anchor.transform().local_position());
   t.set_rotation(engine::Quat(1, 0, 0, 0));
 }
 
@@ -77,7 +73,7 @@ void PickUp::OnItem_Drop() {
   interactScript& ic = *interactScript::instance;
   CarryKind kind;
   if (!carried_kind(ic, *this, kind)) return;
-  if (kind.model) kind.model->set_active(false);
+  if (engine::Object* model = ic.optional_ref(*kind.model)) model->set_active(false);
   object().set_active(true);
   if (kind.is_key) {
     ic.SilverKey = ic.yellowKey = ic.BlueKey = ic.GoldenKey = false;
@@ -87,7 +83,7 @@ void PickUp::OnItem_Drop() {
   if (auto* box = object().get_component<engine::BoxCollider>()) box->set_enabled(true);
   engine::Transform& t = transform();
   t.set_parent(nullptr, true);
-  if (engine::AudioSource* s = dropSound.get()) s->play();
+  if (engine::AudioSource* s = optional_ref(dropSound)) s->play();
   auto* body = object().get_component<engine::RigidBody>();
   if (body) {
     body->is_kinematic = false;
@@ -95,6 +91,6 @@ void PickUp::OnItem_Drop() {
   }
   ic.isPickedKey = false;
   if (body) body->add_force(t.forward() * kDropPush, engine::ForceMode::Force);
-  if (engine::Object* drop = ic.Drop_Item_Hand.get()) drop->set_active(false);
+  if (engine::Object* drop = ic.optional_ref(ic.Drop_Item_Hand)) drop->set_active(false);
   ic.SilverKey = ic.BlueKey = ic.yellowKey = false;
 }

@@ -39,21 +39,21 @@ using testing_support::TestWorld;
 
 namespace {
 
-constexpr int kPlayerLayer = 3;  // "Player" in the build's layer list
+constexpr int kPlayerBodyLayer = 3;  // "Player" in the build's layer list
 
-bool warned_since(size_t before, const std::string& part) {
+bool warned_after(size_t before, const std::string& part) {
   for (const auto& l : log_lines_since(before))
     if (l.level == LogLevel::Warning && l.text.find(part) != std::string::npos) return true;
   return false;
 }
-int logged_since(size_t before, const std::string& text) {
+int times_logged_after(size_t before, const std::string& text) {
   int n = 0;
   for (const auto& l : log_lines_since(before)) n += l.text == text;
   return n;
 }
 
 /// The player's side of the gameplay scene, built by hand.
-struct House {
+struct HandHouse {
   TestWorld t;
   Object* player = nullptr;  // carries the controller and the body's capsule
   Object* body = nullptr;    // the `Player` field: what hiding switches off
@@ -69,7 +69,7 @@ struct House {
   AnimationController* morwickAnim = nullptr;
   std::vector<Path*> paths;  // four noise paths, then the main path
 
-  House() {
+  HandHouse() {
     World& w = t.world();
     w.add_system(std::make_unique<InputSystem>(), system_order::kInput);
     w.add_system(std::make_unique<AudioSystem>(std::make_unique<NullAudioOutput>()), system_order::kAudio);
@@ -86,7 +86,7 @@ struct House {
     panel->LevelFailedPanel = &hidden("LevelFailedPanel");
 
     player = &w.create_object("PlayerMain");
-    player->set_layer(kPlayerLayer);
+    player->set_layer(kPlayerBodyLayer);
     auto& capsule = player->add_component<CapsuleCollider>();
     capsule.radius = 0.3f;
     capsule.height = 1.8f;
@@ -100,7 +100,7 @@ struct House {
 
     ic = &player->add_component<interactScript>();
     ic->CameraRaycastt = eye;
-    ic->Playerlayer = LayerMask::of(kPlayerLayer);
+    ic->Playerlayer = LayerMask::of(kPlayerBodyLayer);
     ic->m_GamemanagerController = panel;
     description = &w.create_object("Description").add_component<Text>();
     ic->Description = description;
@@ -215,18 +215,18 @@ TEST(InteractDispatch, EachTargetGivesItsRowInTableOrder) {
   struct Case {
     const char* what;
     std::string tag, name;
-    std::function<void(House&)> before;
+    std::function<void(HandHouse&)> before;
     std::string description;  // "<kept>": the row leaves the text alone
     std::set<std::string> buttons;
     std::function<bool(interactScript&)> state = [](interactScript&) { return true; };
   };
-  const auto none = [](House&) {};
+  const auto none = [](HandHouse&) {};
   const std::vector<Case> cases = {
       {"a door", "Door", "Thing", none, "<kept>", {"handImage"}},
       {"the bed", "bed", "Thing", none, "<kept>", {"GoUnderBed"}},
       {"the silver key, hands empty", "SilverKey", "Thing", none, "Key For Silver Door ", {"pickup_Item_Hand"},
        [](I& ic) { return ic.SilverKey && !ic.Cutter && ic.currentPickedKey.get()->tag() == "SilverKey"; }},
-      {"the yellow key, cutter in hand", "YellowKey", "Thing", [](House& h) { h.carry(&I::Cutter); },
+      {"the yellow key, cutter in hand", "YellowKey", "Thing", [](HandHouse& h) { h.carry(&I::Cutter); },
        "Key For Yellow Door ", {}, [](I& ic) { return ic.Cutter && !ic.yellowKey && !ic.currentPickedKey; }},
       {"the blue key", "BlueKey", "Thing", none, "Key For Blue Door ", {"pickup_Item_Hand"},
        [](I& ic) { return ic.BlueKey; }},
@@ -237,36 +237,36 @@ TEST(InteractDispatch, EachTargetGivesItsRowInTableOrder) {
       {"the hammer", "Hammer", "Thing", none, "Hammer For main Door ", {"pickup_Item_Hand"},
        [](I& ic) { return ic.Hammer; }},
       {"the cutter", "Cutter", "Thing", none, "  Wire Cutter  ", {"pickup_Item_Hand"}, [](I& ic) { return ic.Cutter; }},
-      {"the silver door with its key", "SilverDoor", "Thing", [](House& h) { h.carry(&I::SilverKey); }, "<kept>",
+      {"the silver door with its key", "SilverDoor", "Thing", [](HandHouse& h) { h.carry(&I::SilverKey); }, "<kept>",
        {"handImage"}},
-      {"the silver door with the blue key", "SilverDoor", "Thing", [](House& h) { h.carry(&I::BlueKey); }, "<kept>",
+      {"the silver door with the blue key", "SilverDoor", "Thing", [](HandHouse& h) { h.carry(&I::BlueKey); }, "<kept>",
        {"lockDoorButton"}, [](I& ic) { return ic.SilverDoor_Lock && !ic.blueDoor_Lock; }},
       {"the yellow door, hands empty", "YellowDoor", "Thing", none, "<kept>", {"lockDoorButton"},
        [](I& ic) { return ic.YellowDoor_Lock; }},
-      {"the blue door with its key", "BlueDoor", "Thing", [](House& h) { h.carry(&I::BlueKey); }, "<kept>",
+      {"the blue door with its key", "BlueDoor", "Thing", [](HandHouse& h) { h.carry(&I::BlueKey); }, "<kept>",
        {"handImage"}},
       {"the code machine without the code", "CodeMachine", "Thing", none, "  You need A code to Open This Door  ", {}},
-      {"the code machine with the code", "CodeMachine", "Thing", [](House& h) { h.carry(&I::codePaper); }, "<kept>",
+      {"the code machine with the code", "CodeMachine", "Thing", [](HandHouse& h) { h.carry(&I::codePaper); }, "<kept>",
        {"OpenMainDoorButton"}},
-      {"the code machine once used", "CodeMachine", "Thing", [](House& h) { h.ic->isCodePapperPicked = true; }, "",
+      {"the code machine once used", "CodeMachine", "Thing", [](HandHouse& h) { h.ic->isCodePapperPicked = true; }, "",
        {}},
       {"the main door, hands empty", "MainDoor", "Thing", none, "<kept>", {"lockDoorButton"},
        [](I& ic) { return ic.GOldenDoor_Lock; }},
-      {"the main door with the golden key", "MainDoor", "Thing", [](House& h) { h.carry(&I::GoldenKey); }, "<kept>",
+      {"the main door with the golden key", "MainDoor", "Thing", [](HandHouse& h) { h.carry(&I::GoldenKey); }, "<kept>",
        {"OpenMainDoorButton"}},
-      {"the main door once opened", "MainDoor", "Thing", [](House& h) { h.ic->isGoldenKeyPicked = true; }, "", {}},
+      {"the main door once opened", "MainDoor", "Thing", [](HandHouse& h) { h.ic->isGoldenKeyPicked = true; }, "", {}},
       {"a plank without the hammer", "WoodPlank", "Thing", none, "  You need A Hammer to Open This Door  ", {}},
-      {"a plank with the hammer", "WoodPlank", "Thing", [](House& h) { h.carry(&I::Hammer); },
+      {"a plank with the hammer", "WoodPlank", "Thing", [](HandHouse& h) { h.carry(&I::Hammer); },
        "Point on the 4 Nails Step By step to Open Door", {}},
-      {"a plank once the boards are down", "WoodPlank", "Thing", [](House& h) { h.ic->isHammerPicked = true; }, "",
+      {"a plank once the boards are down", "WoodPlank", "Thing", [](HandHouse& h) { h.ic->isHammerPicked = true; }, "",
        {}},
-      {"the red wire with the cutter", "RedWire", "Thing", [](House& h) { h.carry(&I::Cutter); }, "<kept>",
+      {"the red wire with the cutter", "RedWire", "Thing", [](HandHouse& h) { h.carry(&I::Cutter); }, "<kept>",
        {"OpenMainDoorButton"}, [](I& ic) { return ic.isThisRedWire && !ic.isThisGreenWire; }},
-      {"the green wire with the cutter", "GreenWire", "Thing", [](House& h) { h.carry(&I::Cutter); }, "<kept>",
+      {"the green wire with the cutter", "GreenWire", "Thing", [](HandHouse& h) { h.carry(&I::Cutter); }, "<kept>",
        {"OpenMainDoorButton"}, [](I& ic) { return ic.isThisGreenWire && !ic.isThisRedWire; }},
-      {"the red wire without the cutter", "RedWire", "Thing", [](House& h) { h.carry(&I::SilverKey); },
+      {"the red wire without the cutter", "RedWire", "Thing", [](HandHouse& h) { h.carry(&I::SilverKey); },
        "  You need A Cutter to Open This Door  ", {}, [](I& ic) { return !ic.isThisRedWire; }},
-      {"nail 3 with the hammer", "Untagged", "Nail3", [](House& h) { h.carry(&I::Hammer); }, "<kept>",
+      {"nail 3 with the hammer", "Untagged", "Nail3", [](HandHouse& h) { h.carry(&I::Hammer); }, "<kept>",
        {"OpenMainDoorButton"}, [](I& ic) { return ic.nail_3 && !ic.nail_1 && !ic.nail_2 && !ic.nail_4; }},
       {"nail 1, hands empty", "Untagged", "Nail1", none, "<kept>", {}, [](I& ic) { return ic.nail_1; }},
       {"a cabinet", "Cabnet", "Thing", none, "", {"Cabnet_Item_Hand"}},
@@ -280,7 +280,7 @@ TEST(InteractDispatch, EachTargetGivesItsRowInTableOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    House h;
+    HandHouse h;
     Object& target = h.thing(c.tag, c.name);
     c.before(h);
     h.description->text = "before";
@@ -292,7 +292,7 @@ TEST(InteractDispatch, EachTargetGivesItsRowInTableOrder) {
 }
 
 TEST(InteractDispatch, ButtonsStayFromTargetToTargetUntilNothingOrAnUnknownThing) {
-  House h;
+  HandHouse h;
   Object& door = h.thing("Door");
   Object& bed = h.thing("bed", "Bed", 3);
   bed.transform().set_position(door.transform().position() + Vec3(2, 0, 0));
@@ -315,7 +315,7 @@ TEST(InteractDispatch, ButtonsStayFromTargetToTargetUntilNothingOrAnUnknownThing
 }
 
 TEST(InteractDispatch, UseButtonGoesAtTheWiresWithoutTheCutter) {
-  House h;
+  HandHouse h;
   Object& machine = h.thing("CodeMachine");
   Object& wire = h.thing("GreenWire", "Wire");
   wire.transform().set_position(machine.transform().position() + Vec3(2, 0, 0));
@@ -328,15 +328,15 @@ TEST(InteractDispatch, UseButtonGoesAtTheWiresWithoutTheCutter) {
 }
 
 TEST(InteractDispatch, RayIgnoresThePlayersLayerAndEndsAtItsLength) {
-  House h;
+  HandHouse h;
   Object& door = h.thing("Door", "Door", 2);
   Object& blocker = h.thing("Untagged", "Arm", 1);
-  blocker.set_layer(kPlayerLayer);
+  blocker.set_layer(kPlayerBodyLayer);
   h.look(&door);
   EXPECT_TRUE(h.shown("handImage")) << "the player's own collider is looked through";
   EXPECT_EQ(h.ic->hit.object(), &door);
 
-  House far;
+  HandHouse far;
   Object& distant = far.thing("Door", "Door", 7.5f);
   far.look(&distant);
   EXPECT_FALSE(far.shown("handImage"));
@@ -344,7 +344,7 @@ TEST(InteractDispatch, RayIgnoresThePlayersLayerAndEndsAtItsLength) {
 }
 
 TEST(InteractDispatch, TorchButtonOnlyWithEmptyHands) {
-  House h;
+  HandHouse h;
   h.t.frames(1);
   EXPECT_TRUE(h.panel->torchOn->active_self());
   h.ic->isPickedKey = true;
@@ -360,7 +360,7 @@ TEST(InteractDispatch, TorchButtonOnlyWithEmptyHands) {
 namespace {
 
 template <class Piece, auto Sound = &Piece::doorSound>
-OpenablePiece& with_sound(Object& o, AudioSource& s) {
+OpenablePiece& piece_with_sound(Object& o, AudioSource& s) {
   auto& p = o.add_component<Piece>();
   p.*Sound = &s;
   return p;
@@ -375,19 +375,19 @@ TEST(InteractRequests, EachButtonTogglesItsPieceUnderTheRayAndHidesItself) {
     void (interactScript::*press)();
   };
   const std::vector<Case> cases = {
-      {"Door", "Door", "handImage", with_sound<DoorNew>,
+      {"Door", "Door", "handImage", piece_with_sound<DoorNew>,
        &interactScript::DoorOpenFuction},
-      {"Cabnet", "Cab", "Cabnet_Item_Hand", with_sound<CabnetOpen>,
+      {"Cabnet", "Cab", "Cabnet_Item_Hand", piece_with_sound<CabnetOpen>,
        &interactScript::cabnet_open},
       {"Cabnet2", "Cab2", "Cabnet_Item_Hand2",
-       with_sound<cabnetOpen2>, &interactScript::cabnet_open2},
+       piece_with_sound<cabnetOpen2>, &interactScript::cabnet_open2},
       {"Untagged", "SteelAlamriLeft", "SteelALmari_LeftHand",
-       with_sound<SteelAlmari>, &interactScript::steelAlmari_leftOpen},
+       piece_with_sound<SteelAlmari>, &interactScript::steelAlmari_leftOpen},
       {"Untagged", "SteelAlamriRight", "SteelALmari_RightHand",
-       with_sound<steelAlmariRight>,
+       piece_with_sound<steelAlmariRight>,
        &interactScript::steelAlmari_RightOpen},
       {"Drawer", "Drawer", "Drawer_Item_Hand", [](Object& o, AudioSource& s) -> OpenablePiece& {
-         auto& d = static_cast<DrawerOpen&>(with_sound<DrawerOpen, &DrawerOpen::DrawerSound>(o, s));
+         auto& d = static_cast<DrawerOpen&>(piece_with_sound<DrawerOpen, &DrawerOpen::DrawerSound>(o, s));
          const Vec3 at = o.transform().local_position();
          d.DrawerCloseAngel = at.x;
          d.DrawerOpenAngel = at.x + 0.2f;  // slides a little, still under the ray
@@ -399,7 +399,7 @@ TEST(InteractRequests, EachButtonTogglesItsPieceUnderTheRayAndHidesItself) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    House h;
+    HandHouse h;
     Object& o = h.thing(c.tag, c.name);
     OpenablePiece& piece = c.add(o, h.sound("Creak"));
     h.look(&o);
@@ -419,7 +419,7 @@ TEST(InteractRequests, EachButtonTogglesItsPieceUnderTheRayAndHidesItself) {
 }
 
 TEST(InteractRequests, RequestMeetingTheWrongObjectDoesNothingAndWarns) {
-  House h;
+  HandHouse h;
   Object& door = h.thing("Door", "Door");
   auto& hinge = door.add_component<DoorNew>();
   Object& cab = h.thing("Cabnet", "Cupboard");
@@ -430,11 +430,11 @@ TEST(InteractRequests, RequestMeetingTheWrongObjectDoesNothingAndWarns) {
   h.look(&cab);
   EXPECT_FALSE(hinge.open);
   EXPECT_FALSE(h.ic->DoorUnlock) << "the request is used up";
-  EXPECT_TRUE(warned_since(before, "'Cupboard' (no DoorNew)"));
+  EXPECT_TRUE(warned_after(before, "'Cupboard' (no DoorNew)"));
   h.ic->cabnet_open();
   const size_t again = log_count();
   h.look(nullptr);
-  EXPECT_TRUE(warned_since(again, "found nothing under the look ray"));
+  EXPECT_TRUE(warned_after(again, "found nothing under the look ray"));
 }
 
 // ---- carrying items ---------------------------------------------------------------------------
@@ -442,9 +442,9 @@ TEST(InteractRequests, RequestMeetingTheWrongObjectDoesNothingAndWarns) {
 namespace {
 
 /// A carriable item on the fixture, with the four anchors in front of the eye.
-struct Carry : House {
+struct CarryHouse : HandHouse {
   std::map<std::string, Object*> anchors;
-  Carry() {
+  CarryHouse() {
     for (auto [name, offset] : std::initializer_list<std::pair<const char*, Vec3>>{{"Destination", {0.2f, -0.2f, 0.5f}},
                                                                                    {"CodePosition", {0.1f, -0.3f, 0.4f}},
                                                                                    {"HammerPosition", {0.3f, -0.3f, 0.6f}},
@@ -482,7 +482,7 @@ TEST(Carrying, PickUpHidesTheItemOnItsAnchorAndShowsItsModel) {
                                          {"BlueKey", "key_Model", "Destination"},
                                          {"GoldenKey", "key_Model", "Destination"}}) {
     SCOPED_TRACE(c.tag);
-    Carry h;
+    CarryHouse h;
     PickUp& p = h.item(c.tag);
     Object& o = p.object();
     o.transform().set_euler_angles({0, 40, 0});
@@ -508,7 +508,7 @@ TEST(Carrying, PickUpHidesTheItemOnItsAnchorAndShowsItsModel) {
 }
 
 TEST(Carrying, DropPutsTheItemBackWhereItWasCarriedAndPushesItForward) {
-  Carry h;
+  CarryHouse h;
   PickUp& key = h.item("SilverKey");
   Object& o = key.object();
   h.look(&o);
@@ -542,7 +542,7 @@ TEST(Carrying, DropPutsTheItemBackWhereItWasCarriedAndPushesItForward) {
 }
 
 TEST(Carrying, DroppingTheGoldenKeyLocksTheMainDoorAgain) {
-  Carry h;
+  CarryHouse h;
   PickUp& key = h.item("GoldenKey");
   Object& door = h.thing("MainDoor", "MainDoor", 3);
   door.transform().set_position(key.object().transform().position() + Vec3(3, 0, 0));
@@ -556,7 +556,7 @@ TEST(Carrying, DroppingTheGoldenKeyLocksTheMainDoorAgain) {
 }
 
 TEST(Carrying, KindOfTheItemLastLookedAtWithEmptyHandsIsCarried) {
-  Carry h;
+  CarryHouse h;
   PickUp& cutter = h.item("Cutter");
   PickUp& key = h.item("SilverKey", 3);
   key.object().transform().set_position(cutter.object().transform().position() + Vec3(2, 0, 0));
@@ -575,7 +575,7 @@ TEST(Carrying, KindOfTheItemLastLookedAtWithEmptyHandsIsCarried) {
 }
 
 TEST(Carrying, WithoutAKindPickUpOnlySoundsAndDropDoesNothing) {
-  Carry h;
+  CarryHouse h;
   PickUp& p = h.item("Untagged");
   p.OnItem_Pikup();
   EXPECT_TRUE(p.pickUpSound->is_playing());
@@ -588,23 +588,23 @@ TEST(Carrying, WithoutAKindPickUpOnlySoundsAndDropDoesNothing) {
 }
 
 TEST(Carrying, PickUpWithNothingCarriableUnderTheRayWarns) {
-  Carry h;
+  CarryHouse h;
   Object& wall = h.thing("SilverKey", "PaintedKey");  // looks like a key, has no PickUp
   h.look(&wall);
   const size_t before = log_count();
   h.ic->pickUp_Item_Function();
-  EXPECT_TRUE(warned_since(before, "'PaintedKey' (no PickUp)"));
+  EXPECT_TRUE(warned_after(before, "'PaintedKey' (no PickUp)"));
   EXPECT_TRUE(h.shown("pickup_Item_Hand"));
   EXPECT_FALSE(h.shown("Drop_Item_Hand"));
   const size_t again = log_count();
   h.ic->Drop_Item_Funtion();
-  EXPECT_TRUE(warned_since(again, "nothing dropped"));
+  EXPECT_TRUE(warned_after(again, "nothing dropped"));
 }
 
 // ---- the main-door tasks ----------------------------------------------------------------------
 
 TEST(MainDoorTasks, UseOperationDecidesByTheCarriedKind) {
-  House h;
+  HandHouse h;
   h.ic->CodeBOokMachine = &h.t.world().create_object("CodeMachine");
   h.ic->RedWire = &h.t.world().create_object("RedWire");
 
@@ -635,7 +635,7 @@ TEST(MainDoorTasks, UseOperationDecidesByTheCarriedKind) {
 }
 
 TEST(MainDoorTasks, NailsDropTheirPlankAndBothPlanksDoTheHammerTask) {
-  House h;
+  HandHouse h;
   std::vector<RigidBody*> nails, planks;
   for (auto field : {&interactScript::Nail1, &interactScript::Nail2, &interactScript::Nail3, &interactScript::Nail4,
                      &interactScript::woodPlank_1, &interactScript::woodPlank_2}) {
@@ -674,7 +674,7 @@ TEST(MainDoorTasks, NailsDropTheirPlankAndBothPlanksDoTheHammerTask) {
 }
 
 TEST(MainDoorTasks, GreenWireFailsTheLevelThreeAndAHalfSecondsAfterEachPress) {
-  House h;
+  HandHouse h;
   h.ic->RedWire = &h.t.world().create_object("RedWire");
   h.carry(&interactScript::Cutter);
   h.t.frames(1);
@@ -707,13 +707,13 @@ TEST(MainDoorTasks, LockMessageFollowsTheNoteInOrderSilverBlueYellowGolden) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    House h;
+    HandHouse h;
     for (auto n : c.notes) h.ic->*n = true;
     h.ic->DetailsForDoor();
     EXPECT_EQ(h.description->text, c.text);
     EXPECT_TRUE(h.lockSound->is_playing());
   }
-  House quiet;
+  HandHouse quiet;
   quiet.description->text = "kept";
   quiet.ic->DetailsForDoor();
   EXPECT_EQ(quiet.description->text, "kept");
@@ -721,7 +721,7 @@ TEST(MainDoorTasks, LockMessageFollowsTheNoteInOrderSilverBlueYellowGolden) {
 }
 
 TEST(MainDoorTasks, GoalIsReportedOnceOnTheFrameTheThirdRescueArrives) {
-  House h;
+  HandHouse h;
   h.ic->family3 = &h.t.world().create_object("Sister");
   h.ic->isGoldenKeyPicked = h.ic->isCodePapperPicked = h.ic->isCutterPicked = h.ic->isHammerPicked = true;
   h.t.prefs().set_int("family", 2);
@@ -741,11 +741,11 @@ TEST(MainDoorTasks, GoalIsReportedOnceOnTheFrameTheThirdRescueArrives) {
   h.panel->LevelComplatePanel->set_active(false);
   h.t.frames(5);
   EXPECT_FALSE(h.panel->LevelComplatePanel->active_self());
-  EXPECT_EQ(logged_since(before, "levelComplete"), 1);
+  EXPECT_EQ(times_logged_after(before, "levelComplete"), 1);
 }
 
 TEST(MainDoorTasks, HammerTaskStartsAtItsSceneValue) {
-  House h;
+  HandHouse h;
   h.ic->isHammerPicked = true;  // as a level may set it
   h.ic->isGoldenKeyPicked = h.ic->isCodePapperPicked = h.ic->isCutterPicked = true;
   h.t.prefs().set_int("family", 3);
@@ -757,10 +757,10 @@ TEST(MainDoorTasks, HammerTaskStartsAtItsSceneValue) {
 
 namespace {
 
-struct Bedroom : House {
+struct BedHouse : HandHouse {
   Object* bed = nullptr;
   Object* view = nullptr;
-  Bedroom() {
+  BedHouse() {
     bed = &thing("bed", "Bed");
     view = &t.world().create_object("HidingView", bed);
     view->set_active(false);
@@ -770,7 +770,7 @@ struct Bedroom : House {
 }  // namespace
 
 TEST(Hiding, HideAndLeaveTakeEffectOneUpdateAfterTheirPress) {
-  Bedroom h;
+  BedHouse h;
   h.look(h.bed);
   ASSERT_TRUE(h.shown("GoUnderBed"));
   h.ic->underbedFunction();
@@ -804,7 +804,7 @@ TEST(Hiding, HideAndLeaveTakeEffectOneUpdateAfterTheirPress) {
 }
 
 TEST(Hiding, LeaveButtonStaysWhileTheRayHitsNothing) {
-  Bedroom h;
+  BedHouse h;
   h.look(h.bed);
   h.ic->underbedFunction();
   h.t.frames(1);
@@ -817,16 +817,16 @@ TEST(Hiding, LeaveButtonStaysWhileTheRayHitsNothing) {
   h.t.frames(1);
   EXPECT_FALSE(h.view->active_self());
   EXPECT_TRUE(h.body->active_self());
-  EXPECT_TRUE(warned_since(before, "leaving found no bed"));
+  EXPECT_TRUE(warned_after(before, "leaving found no bed"));
 }
 
 TEST(Hiding, HideRequestOffTheBedIsCancelledWithAWarning) {
-  Bedroom h;
+  BedHouse h;
   h.look(h.bed);
   h.ic->underbedFunction();
   const size_t before = log_count();
   h.look(nullptr);
-  EXPECT_TRUE(warned_since(before, "hiding found no bed"));
+  EXPECT_TRUE(warned_after(before, "hiding found no bed"));
   EXPECT_FALSE(h.ic->PlayerisUnderbed);
   EXPECT_TRUE(h.body->active_self());
   EXPECT_FALSE(h.view->active_self());
@@ -836,7 +836,7 @@ TEST(Hiding, HideRequestOffTheBedIsCancelledWithAWarning) {
 // ---- family and frames --------------------------------------------------------------------------
 
 TEST(Family, EachTriggerCountsOnceAndHidesItsMember) {
-  House h;
+  HandHouse h;
   h.t.prefs().set_int("family", 0);
   h.ic->family1 = &h.t.world().create_object("Mother");
   h.ic->family2 = &h.t.world().create_object("Father");
@@ -857,7 +857,7 @@ TEST(Family, EachTriggerCountsOnceAndHidesItsMember) {
 TEST(Family, ProModeHidesTheRescueTextFortySecondsAfterTheStart) {
   for (int mode : {1, 2}) {
     SCOPED_TRACE(mode);
-    House h;
+    HandHouse h;
     h.t.prefs().set_int("selectmode", mode);
     h.t.frames(1);
     h.ui["savedText"]->set_active(true);
@@ -871,7 +871,7 @@ TEST(Family, ProModeHidesTheRescueTextFortySecondsAfterTheStart) {
 namespace {
 
 /// Frames on the wall next to the player, each with its rigid body and fall sound.
-struct Gallery : House {
+struct FrameHouse : HandHouse {
   Object& frame(const std::string& tag, Vec3 position) {
     Object& f = t.world().create_object(tag + "Picture");
     f.set_tag(tag);
@@ -897,7 +897,7 @@ struct Gallery : House {
 }  // namespace
 
 TEST(FrameNoise, KnockedFrameFallsSoundsAndSendsMorwickAlongItsNoisePath) {
-  Gallery h;
+  FrameHouse h;
   Object& f = h.frame("Frame3", {3, 1.5f, 0});
   h.t.frames(1);
   const size_t before = log_count();
@@ -914,13 +914,13 @@ TEST(FrameNoise, KnockedFrameFallsSoundsAndSendsMorwickAlongItsNoisePath) {
   EXPECT_FALSE(h.follower->reverse);
   EXPECT_EQ(h.follower->loop_type, LoopType::None);
   EXPECT_EQ(h.morwickAnim->current_state(), "Run");
-  EXPECT_EQ(logged_since(before, "On The way To Player Frame 2 "), 1);
+  EXPECT_EQ(times_logged_after(before, "On The way To Player Frame 2 "), 1);
   EXPECT_TRUE(h.ic->frameSoundGot);
   EXPECT_TRUE(h.ic->detectionCollliderForSound);
 }
 
 TEST(FrameNoise, SecondFrameWhileHearingIsArmedLeavesHerPathAlone) {
-  Gallery h;
+  FrameHouse h;
   Object& first = h.frame("Frame", {3, 1.5f, 0});
   Object& second = h.frame("Frame4", {-3, 1.5f, 0});
   h.t.frames(1);
@@ -941,7 +941,7 @@ TEST(FrameNoise, SecondFrameWhileHearingIsArmedLeavesHerPathAlone) {
 }
 
 TEST(FrameNoise, EveryKnockedFrameGoesBackOnTheWallFifteenSecondsAfterItsKnock) {
-  Gallery h;
+  FrameHouse h;
   const Vec3 wallA{3, 1.5f, 0}, wallB{-3, 1.5f, 0};
   Object& a = h.frame("Frame", wallA);
   Object& b = h.frame("Frame2", wallB);
@@ -968,13 +968,13 @@ TEST(FrameNoise, EveryKnockedFrameGoesBackOnTheWallFifteenSecondsAfterItsKnock) 
 
 namespace {
 
-struct Passage {
-  House h;
+struct TrigPassage {
+  HandHouse h;
   Object& volume;
   EventTrig& trig;
   Object& ghost;
   Object& walker;
-  Passage()
+  TrigPassage()
       : volume(h.t.world().create_object("Volume")),
         trig(volume.add_component<EventTrig>()),
         ghost(h.t.world().create_object("Ghost")),
@@ -1001,7 +1001,7 @@ struct Passage {
 }  // namespace
 
 TEST(EventTrig, NamedObjectRevealsOnEntryAndBothGoAfterItHasBeenAwayLongEnough) {
-  Passage p;
+  TrigPassage p;
   p.move_walker({10, 0, 0});
   EXPECT_TRUE(p.ghost.active_self());
   EXPECT_EQ(p.trig.count, 0);
@@ -1018,7 +1018,7 @@ TEST(EventTrig, NamedObjectRevealsOnEntryAndBothGoAfterItHasBeenAwayLongEnough) 
 }
 
 TEST(EventTrig, OtherNamesAndTheOffSwitchChangeNothing) {
-  Passage p;
+  TrigPassage p;
   Object& stranger = p.h.t.world().create_object("Stranger");
   stranger.add_component<SphereCollider>().radius = 0.3f;
   stranger.add_component<RigidBody>().is_kinematic = true;
@@ -1026,7 +1026,7 @@ TEST(EventTrig, OtherNamesAndTheOffSwitchChangeNothing) {
   p.h.t.frames(2, 0.02f);
   EXPECT_FALSE(p.ghost.active_self());
 
-  Passage off;
+  TrigPassage off;
   off.trig.DestroyYesNo = true;
   off.move_walker({10, 0, 0});
   off.move_walker({20, 0, 0});
