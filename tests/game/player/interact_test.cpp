@@ -30,6 +30,7 @@
 #include "game/player/drawer_open.h"
 #include "game/player/event_trig.h"
 #include "game/player/interact_script.h"
+#include "game/player/mouse_look_capture.h"
 #include "game/player/pick_up.h"
 #include "game/player/steel_almari.h"
 #include "tests/support/test_world.h"
@@ -1032,4 +1033,38 @@ TEST(EventTrig, OtherNamesAndTheOffSwitchChangeNothing) {
   off.move_walker({20, 0, 0});
   EXPECT_FALSE(off.ghost.active_self());
   EXPECT_EQ(off.trig.count, 0);
+}
+
+// ---- desktop pointer capture --------------------------------------------------------------------
+
+TEST(MouseLookCapture, CapturedWhilePlayingFreedByPanelsFrozenPlayAndAlt) {
+  HandHouse h;
+  auto& capture = h.t.world().create_object("Desktop").add_component<MouseLookCapture>();
+  Object& pause = h.hidden("PausePanel");
+  capture.panels = {&pause};
+  InputSystem& in = input();
+  h.t.frames(1);
+  EXPECT_TRUE(in.pointer_captured());
+
+  pause.set_active(true);
+  h.t.frames(1);
+  EXPECT_FALSE(in.pointer_captured()) << "a panel is up";
+  pause.set_active(false);
+  set_time_scale(0);
+  h.t.frames(1);
+  EXPECT_FALSE(in.pointer_captured()) << "play is frozen (briefing, results)";
+  set_time_scale(1);
+  in.queue_key(Key::RightAlt, true);
+  h.t.frames(1);
+  EXPECT_FALSE(in.pointer_captured()) << "Alt held frees it to click a button";
+  in.queue_key(Key::RightAlt, false);
+  h.t.frames(1);
+  EXPECT_TRUE(in.pointer_captured());
+  h.t.world().set_focus_lost(true);
+  h.t.frames(1);
+  EXPECT_FALSE(in.pointer_captured()) << "the window lost the focus";
+  h.t.world().set_focus_lost(false);
+  h.t.frames(1);
+  capture.set_enabled(false);
+  EXPECT_FALSE(in.pointer_captured());
 }
