@@ -81,7 +81,10 @@ bool holds(const ValueType& type, void* value, const void* address, std::string&
   if (const ValueType* element = type.element()) {
     for (size_t i = 0, n = type.size(value); i < n; ++i) {
       const size_t mark = path.size();
-      path += "[" + std::to_string(i) + "]";
+      // Appended piece by piece: GCC 12 at -O3 misreads the temporary of "[" + ... as unbounded.
+      path += '[';
+      path += std::to_string(i);
+      path += ']';
       if (holds(*element, type.at(value, i), address, path)) return true;
       path.resize(mark);
     }

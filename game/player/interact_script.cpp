@@ -188,9 +188,11 @@ void interactScript::on_frame() {
 
   // 3. The look ray, past the player's own colliders.
   hit = {};
-  if (engine::Object* eye = CameraRaycastt.get()) {
-    const engine::Transform& t = eye->transform();
-    engine::raycast(t.position(), t.forward(), hit, rayDistance, engine::LayerMask{~Playerlayer.bits});
+  // A world without physics (a tool opening the scene) sees nothing.
+  auto* physics = world().find_system<engine::PhysicsWorld>();
+  if (physics) {
+    const engine::Transform& t = CameraRaycastt->transform();
+    physics->raycast(t.position(), t.forward(), hit, rayDistance, engine::LayerMask{~Playerlayer.bits});
   }
 
   // 4. What is looked at, 5. the furniture requests, 6. hiding.
