@@ -9,8 +9,26 @@ namespace engine {
 
 Component::~Component() = default;
 
-void report_hook_failure(const Component& component, const char* hook, const char* what) {
-  log_error("{} on '{}', {}: {}", component.type().name, component.object().name(), hook, what);
+void report_hook_failure(const Component& component, const char* hook, std::exception_ptr failure) {
+  std::string what = "an unknown exception";
+  std::string field;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const MissingReference& e) {
+    what = e.what();
+    const Schema* schema = component.type().schema;
+    if (schema && e.ref())
+      field = field_holding(*schema, schema->self_of(const_cast<Component*>(&component)), e.ref());
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  const std::string path = object_path(component.object());
+  if (!field.empty()) {
+    log_error("{} on '{}', {}: field '{}' is empty: {}", component.type().name, path, hook, field, what);
+  } else {
+    log_error("{} on '{}', {}: {}", component.type().name, path, hook, what);
+  }
 }
 
 Transform& Component::transform() const { return object_->transform(); }

@@ -21,17 +21,17 @@ class Object;
 class Transform;
 class World;
 
+/// Logs an exception that ended a hook, call or routine of `component`: its type, object
+/// path and `hook`, and for an empty reference the field of the component that holds it.
+void report_hook_failure(const Component& component, const char* hook, std::exception_ptr failure);
 /// Runs `fn` (a hook or a call into game code) so that an exception ends only that call: it is
 /// logged with the component and the hook's name.
-void report_hook_failure(const Component& component, const char* hook, const char* what);
 template <class Fn>
 void guarded(const Component& component, const char* hook, Fn&& fn) {
   try {
     fn();
-  } catch (const std::exception& e) {
-    report_hook_failure(component, hook, e.what());
   } catch (...) {
-    report_hook_failure(component, hook, "an unknown exception");
+    report_hook_failure(component, hook, std::current_exception());
   }
 }
 

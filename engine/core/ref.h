@@ -15,9 +15,15 @@ namespace engine {
 /// component and hook, and carries on: that one call ends, the game keeps running.
 class MissingReference : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  MissingReference(const std::string& what, const void* ref = nullptr) : std::runtime_error(what), ref_(ref) {}
+  /// The address of the empty `Ref`, so the report can name the field that holds it.
+  const void* ref() const { return ref_; }
+
+ private:
+  const void* ref_;
 };
-[[noreturn]] void throw_missing_reference(const std::type_info& type);
+/// Throws `MissingReference` for an empty `Ref<type>` at `ref`.
+[[noreturn]] void throw_missing_reference(const std::type_info& type, const void* ref = nullptr);
 
 template <class T>
 class Ref {
@@ -50,7 +56,7 @@ class Ref {
  private:
   T* checked() const {
     T* t = get();
-    if (!t) throw_missing_reference(typeid(T));
+    if (!t) throw_missing_reference(typeid(T), this);
     return t;
   }
   Handle handle_;

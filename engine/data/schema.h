@@ -64,6 +64,11 @@ class Schema {
   const MethodInfo* find_method(std::string_view method) const;
 };
 
+/// The path of the field of `owner` (described by `schema`) whose value lives at `address`,
+/// through records and arrays ("SFX_Elements.FXAudioSource", "LevelDialoug[0]"); empty when
+/// none does.
+std::string field_holding(const Schema& schema, void* owner, const void* address);
+
 /// Calls a method of a component by name with JSON arguments; false (and a logged error) when
 /// the method does not exist or the arguments do not fit.
 bool call_method(Component& component, std::string_view method, const nlohmann::json& args = nullptr);

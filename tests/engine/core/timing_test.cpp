@@ -260,3 +260,65 @@ TEST(Routines, StoppingItselfFromInsideIsSafe) {
   EXPECT_EQ(s.after, 1);
   EXPECT_EQ(s.other, 1);
 }
+
+namespace {
+class Watcher : public Component {
+ public:
+  bool open = false;
+  int asked = 0;
+  std::vector<std::string> steps;
+  Routine WaitForDoor() {
+    co_await until([this] {
+      ++asked;
+      return open;
+    });
+    steps.push_back("door open");
+  }
+  Routine WaitBroken() {
+    co_await until([]() -> bool { throw MissingReference("a reference to a Door is empty"); });
+    steps.push_back("never");
+  }
+  Routine Fail() {
+    co_await next_frame();
+    throw std::runtime_error("the lamp broke");
+  }
+};
+}  // namespace
+
+TEST(Routines, UntilAsksEveryFrameFromTheNextOnEvenAtTimeScaleZero) {
+  TestWorld t;
+  auto& w = t.world().create_object("o").add_component<Watcher>();
+  w.open = true;
+  w.start_routine(w.WaitForDoor());
+  EXPECT_TRUE(w.steps.empty()) << "never resumes in the frame it began waiting";
+  t.frames(1);
+  EXPECT_EQ(w.steps.size(), 1u);
+
+  w.open = false;
+  w.asked = 0;
+  w.start_routine(w.WaitForDoor());
+  set_time_scale(0);
+  t.frames(5);
+  EXPECT_EQ(w.asked, 5) << "once a frame, and time scale 0 does not stop the question";
+  w.open = true;
+  t.frames(1);
+  EXPECT_EQ(w.steps.size(), 2u);
+}
+
+TEST(Routines, AFailingRoutineOrPredicateIsLoggedWithItsOwner) {
+  TestWorld t;
+  Object& parent = t.world().create_object("Hall");
+  auto& w = t.world().create_object("Lamp", &parent).add_component<Watcher>();
+  const size_t mark = log_count();
+  w.start_routine(w.Fail());
+  w.start_routine(w.WaitBroken());
+  t.frames(2);
+  EXPECT_EQ(t.world().routines().size(), 0u) << "both ended";
+  EXPECT_TRUE(w.steps.empty());
+  std::vector<std::string> errors;
+  for (const LogLine& l : log_lines_since(mark)) errors.push_back(l.text);
+  ASSERT_EQ(errors.size(), 2u);
+  for (const std::string& e : errors) EXPECT_NE(e.find("on 'Hall/Lamp', routine:"), std::string::npos) << e;
+  EXPECT_NE(errors[0].find("the lamp broke"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("Door is empty"), std::string::npos) << errors[1];
+}
