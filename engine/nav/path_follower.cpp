@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/nav/navigation.h"
 
 namespace engine {
 
@@ -12,8 +13,17 @@ MORWICK_ENGINE_COMPONENT(PathFollower);
 
 Ref<PathFollower> PathFollower::instance;
 
-namespace {
-}  // namespace
+void PathFollower::plan_approach(Vec3 goal) {
+  approach_.clear();
+  const NavigationSystem* nav = navigation();
+  if (!nav) return;
+  std::vector<Vec3> corners;
+  const NavStatus status = nav->find_path(transform().position(), goal, corners);
+  if (status != NavStatus::Ok && status != NavStatus::PartialPath) return;
+  // The mesh lies a little above or below the waypoints: walk the corners at the goal's height,
+  // and leave the goal itself to the path.
+  for (size_t i = 0; i + 1 < corners.size(); ++i) approach_.push_back({corners[i].x, goal.y, corners[i].z});
+}
 
 void PathFollower::start_moving() {
   Path* p = path.get();
@@ -34,14 +44,20 @@ void PathFollower::start_moving() {
   pause_timed_ = false;
   pause_left_ = 0;
   state_ = State::Moving;
+  approach_.clear();
   if (!move_to_path) {
     transform().set_position(p->waypoint(static_cast<size_t>(path_index(next_))));
     if (!step_on()) state_ = State::Stopped;
+  } else {
+    plan_approach(p->waypoint(static_cast<size_t>(path_index(next_))));
   }
+  written_ = transform().position();
+  wrote_ = true;
 }
 
 void PathFollower::stop() {
   state_ = State::Stopped;
+  approach_.clear();
   pause_timed_ = false;
   pause_left_ = 0;
 }
@@ -101,8 +117,23 @@ void PathFollower::advance(float seconds) {
   }
   Transform& t = transform();
   Vec3 position = t.position();
+  // Moved by someone else since the last step: find the way back to the path first.
+  if (wrote_ && glm::length(position - written_) > 1e-4f) plan_approach(p->waypoint(static_cast<size_t>(path_index(next_))));
   Vec3 heading(0);
   float budget = run_speed_ * seconds;
+  while (budget > 0 && !approach_.empty()) {
+    const Vec3 d = approach_.front() - position;
+    const float length = glm::length(d);
+    if (length > 1e-6f) heading = d;
+    if (length > budget) {
+      position += d / length * budget;
+      budget = 0;
+      break;
+    }
+    position = approach_.front();
+    budget -= length;
+    approach_.erase(approach_.begin());
+  }
   // Bounded: a path whose waypoints all stand in one place must not spin forever.
   for (int guard = 0; budget > 0 && guard < 4 * count_ + 16; ++guard) {
     const Vec3 target = p->waypoint(static_cast<size_t>(path_index(next_)));
@@ -122,6 +153,8 @@ void PathFollower::advance(float seconds) {
     }
   }
   t.set_position(position);
+  written_ = position;
+  wrote_ = true;
   const Vec3 flat(heading.x, 0, heading.z);
   if (face_path && glm::length(flat) > 1e-6f) t.set_rotation(look_rotation(flat));
 }
