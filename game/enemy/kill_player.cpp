@@ -58,9 +58,12 @@ void KillPlayer::on_frame() { FindVisibleTargets(); }
 
 void KillPlayer::FindVisibleTargets() {
   visibleTargets.clear();
+  // A world without physics (a bare test world running the scene) has nothing to see.
+  engine::PhysicsWorld* physics = world().find_system<engine::PhysicsWorld>();
+  if (!physics) return;
   const engine::Vec3 eye = transform().position();
   const engine::Vec3 forward = transform().forward();
-  for (engine::Collider* c : engine::overlap_sphere(eye, viewRadius, targetMask)) {
+  for (engine::Collider* c : physics->overlap_sphere(eye, viewRadius, targetMask)) {
     engine::Object& seen = c->object();
     const engine::Vec3 to = seen.transform().position() - eye;
     const float length = glm::length(to);
@@ -69,7 +72,7 @@ void KillPlayer::FindVisibleTargets() {
     const float off_axis = glm::degrees(std::acos(std::clamp(glm::dot(forward, dir), -1.0f, 1.0f)));
     if (!(off_axis < viewAngle * 0.5f)) continue;
     engine::RaycastHit blocked;
-    if (engine::raycast(eye, dir, blocked, length, obstacleMask)) {
+    if (physics->raycast(eye, dir, blocked, length, obstacleMask)) {
       ReadyTokill = false;
       continue;
     }
