@@ -20,9 +20,8 @@ void PathFollower::plan_approach(Vec3 goal) {
   std::vector<Vec3> corners;
   const NavStatus status = nav->find_path(transform().position(), goal, corners);
   if (status != NavStatus::Ok && status != NavStatus::PartialPath) return;
-  // The mesh lies a little above or below the waypoints: walk the corners at the goal's height,
-  // and leave the goal itself to the path.
-  for (size_t i = 0; i + 1 < corners.size(); ++i) approach_.push_back({corners[i].x, goal.y, corners[i].z});
+  // The first corner is where the object stands; the last is the goal, left to the path.
+  for (size_t i = 1; i + 1 < corners.size(); ++i) approach_.push_back(corners[i]);
 }
 
 void PathFollower::start_moving() {
@@ -117,11 +116,16 @@ void PathFollower::advance(float seconds) {
   }
   Transform& t = transform();
   Vec3 position = t.position();
-  // Moved by someone else since the last step: find the way back to the path first.
-  if (wrote_ && glm::length(position - written_) > 1e-4f) plan_approach(p->waypoint(static_cast<size_t>(path_index(next_))));
+  // Moved by someone else since the last step: find the way back to the path first. Only a
+  // move across the floor counts; an agent settling the object onto its mesh is none.
+  const Vec3 shift = position - written_;
+  if (wrote_ && glm::length(Vec3(shift.x, 0, shift.z)) > 1e-4f)
+    plan_approach(p->waypoint(static_cast<size_t>(path_index(next_))));
   Vec3 heading(0);
   float budget = run_speed_ * seconds;
   while (budget > 0 && !approach_.empty()) {
+    // Corners are reached across the floor, at the height the object has.
+    approach_.front().y = position.y;
     const Vec3 d = approach_.front() - position;
     const float length = glm::length(d);
     if (length > 1e-6f) heading = d;
