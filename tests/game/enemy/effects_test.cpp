@@ -1,0 +1,173 @@
+// The fireball's particle shaping, the health record's side weapons, and the debug markers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/curve.h"
+#include "engine/core/log.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/ui/image.h"
+#include "game/enemy/draw_gizmos.h"
+#include "game/enemy/fireball.h"
+#include "tests/game/enemy/enemy_fixture.h"
+#include "tests/game/frontend/services_fixture.h"
+
+using namespace engine;
+using testing_support::EnemyHouse;
+using testing_support::logged_since;
+using testing_support::TestWorld;
+
+TEST(Curve, BlendsBetweenKeysAndHoldsBeyondThem) {
+  Curve c{{{0, 0.5f}, {0.25f, 1}, {1, 0}}};
+  struct Case {
+    float t, value;
+  } cases[] = {{-1, 0.5f}, {0, 0.5f}, {0.125f, 0.75f}, {0.25f, 1}, {0.625f, 0.5f}, {1, 0}, {3, 0}};
+  for (const Case& k : cases) EXPECT_FLOAT_EQ(c.evaluate(k.t), k.value) << "at " << k.t;
+  EXPECT_FLOAT_EQ(Curve{}.evaluate(0.3f), 0) << "no keys";
+  EXPECT_FLOAT_EQ((Curve{{{1, 0}, {0, 1}}}).evaluate(0.25f), 0.75f) << "keys out of order are read sorted";
+}
+
+namespace {
+/// A fireball on an emitter that emits nothing by itself, so each test sets its particles.
+struct Flames {
+  TestWorld t;
+  Object& o = t.world().create_object("Fire");
+  ParticleEmitter& emitter = o.add_component<ParticleEmitter>();
+  Fireball& ball = o.add_component<Fireball>();
+  Flames() {
+    emitter.emission_rate = 10;
+    emitter.start_lifetime = 2;
+    emitter.start_size = 0.5f;
+    emitter.play_on_start = false;
+    ball.curve = Curve{{{0, 0}, {1, 2}}};
+    ball.rotationSpeed = 90;
+    t.frames(1, 0.25f);  // starts: 10 a second × 2 s = 20 alive at most
+  }
+  /// `n` particles, each at half its life, red, unturned.
+  void seed(int n) {
+    std::vector<Particle> ps(static_cast<size_t>(n));
+    for (Particle& p : ps) {
+      p.start_lifetime = 2;
+      p.remaining_lifetime = 1;
+      p.start_color = {1, 0.2f, 0.1f, 1};
+      p.color = p.start_color;
+      p.rotation = 0;
+    }
+    emitter.write_particles(ps);
+  }
+};
+}  // namespace
+
+TEST(Fireball, StartBoundsTheEmitterToWhatItCanHaveAlive) {
+  Flames f;
+  EXPECT_EQ(f.emitter.max_particles, 20);
+  EXPECT_EQ(f.ball._emitter.get(), &f.emitter);
+}
+
+TEST(Fireball, ShapesEachParticleByAgeAndPlaceInTheBuffer) {
+  Flames f;
+  f.seed(20);
+  f.ball.on_late_frame();  // as after the frame's updates, with the last frame's 0.25 s
+  const auto& ps = f.emitter.particles();
+  ASSERT_EQ(ps.size(), 20u);
+  struct Case {
+    size_t index;
+    float alpha;
+    float turn;  // degrees: ±90 × 0.25 s / 2 s
+  } cases[] = {{0, 0, -11.25f}, {9, 0.45f, -11.25f}, {10, 0.5f, -11.25f}, {11, 0.55f, 11.25f}, {19, 0.95f, 11.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const Particle& p = ps[c.index];
+    EXPECT_FLOAT_EQ(p.size, 1.0f * 0.5f) << "the curve at half its life, times the start size";
+    EXPECT_FLOAT_EQ(p.color.a, c.alpha);
+    EXPECT_FLOAT_EQ(p.color.r, 1);
+    EXPECT_FLOAT_EQ(p.color.g, 0.2f);
+    EXPECT_FLOAT_EQ(p.rotation, c.turn) << (c.turn < 0 ? "backwards" : "forwards");
+  }
+}
+
+TEST(Fireball, NoLiveParticlesChangesNothing) {
+  Flames f;
+  f.ball.on_late_frame();
+  EXPECT_EQ(f.emitter.particle_count(), 0);
+  EXPECT_EQ(f.emitter.max_particles, 20);
+}
+
+TEST(HealthRecord, SideWeaponsHurtAndTheLastBlowRemovesTheObject) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* tag;
+    float health_after;
+    const char* log;
+  } cases[] = {
+      {"a tornado", "Tornado", "Untagged", -15, "Tornado Hitting "},
+      {"a sword", "sword", "Untagged", 8, "Enemy Healt 0.8"},
+      {"a car", "Car", "CarKiller", 5, "carHitting"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnemyHouse h;
+    Object& target = h.world().create_object("Target");
+    target.transform().set_position({5, 1, -5});
+    auto& body = target.add_component<RigidBody>();
+    body.use_gravity = false;
+    target.add_component<CapsuleCollider>().is_trigger = true;
+    auto& record = target.add_component<DetectCollision>();
+    record.mEnemyController = h.enemy;
+    auto& anim = target.add_component<AnimationController>();
+    for (const char* s : {"Idle", "Hit", "Die"}) anim.states.push_back({s, {}, 1});
+    anim.default_state = "Idle";
+    record.hit = &h.world().create_object("Ouch").add_component<AudioSource>();
+    record.hit->clip = "hit";
+    auto& bar = h.world().create_object("Bar").add_component<Image>();
+    record.HealthReduse = &bar;
+    Object& rotate = h.world().create_object("Rotate ");
+    h.frames(1);
+    const size_t since = log_count();
+    Object& weapon = h.box(c.name, {5, 1, -5}, {0.3f, 0.3f, 0.3f});
+    weapon.set_tag(c.tag);
+    h.frames(3);
+    EXPECT_FLOAT_EQ(record.healthPoints, c.health_after);
+    EXPECT_FLOAT_EQ(bar.fill_amount(), std::clamp(c.health_after / 10, 0.0f, 1.0f));
+    EXPECT_TRUE(logged_since(since, c.log));
+    h.run(0.7);
+    EXPECT_EQ(anim.current_state(), "Hit");
+    if (std::string(c.name) == "Tornado") {
+      EXPECT_EQ(target.parent(), &rotate);
+    }
+    if (c.health_after <= 0.5f) {
+      EXPECT_EQ(target.get_component<CapsuleCollider>(), nullptr) << "the last blow takes its collider";
+      h.run(0.4);
+      EXPECT_EQ(anim.current_state(), "Die");
+      EXPECT_TRUE(logged_since(since, "enemy Dead"));
+      EXPECT_TRUE(anim.get_bool("dead"));
+      h.run(2.1);
+      EXPECT_EQ(h.world().find("Rotate /Target"), nullptr) << "removed 2 s after it died";
+    }
+  }
+}
+
+TEST(Gizmos, HerChaseRadiusIsARedSphereAndTheMarkerAWhiteMetreCube) {
+  EnemyHouse h;
+  h.place_morwick({1, 0, 2});
+  std::vector<DebugLine> sphere;
+  h.enemy->debug_lines(sphere);
+  ASSERT_FALSE(sphere.empty());
+  for (const DebugLine& l : sphere) {
+    EXPECT_NEAR(glm::distance(l.from, Vec3(1, 0, 2)), h.enemy->radiuToSearch, 1e-4f);
+    EXPECT_EQ(l.color, (Color{1, 0, 0, 1}));
+  }
+  Object& marker = h.world().create_object("Marker");
+  marker.transform().set_position({-2, 1, 3});
+  marker.transform().set_rotation(quat_from_euler({0, 30, 0}));
+  std::vector<DebugLine> cube;
+  marker.add_component<DrawGizmos>().debug_lines(cube);
+  ASSERT_EQ(cube.size(), 12u);
+  for (const DebugLine& l : cube) {
+    EXPECT_FLOAT_EQ(glm::distance(l.from, l.to), 1) << "edges of a metre, square to the world";
+    EXPECT_FLOAT_EQ(std::abs(l.from.x + 2), 0.5f);
+    EXPECT_EQ(l.color, Color::white());
+  }
+}
