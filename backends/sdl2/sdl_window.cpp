@@ -81,9 +81,18 @@ int SdlWindowSystem::finger(SDL_FingerID id, bool release) {
   return n;
 }
 
+void SdlWindowSystem::sync_pointer_capture() {
+  // The game asks for capture while playing; it holds only while the window has the focus, so
+  // losing the focus gives the pointer back at once.
+  const bool focused = (SDL_GetWindowFlags(handle_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  const bool capture = input().pointer_captured() && focused;
+  if (capture != (SDL_GetRelativeMouseMode() == SDL_TRUE)) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+}
+
 void SdlWindowSystem::begin_frame(World& world) {
   InputSystem& in = input();
   const Vec2 drawable = drawable_size(), window = window_size();
+  sync_pointer_capture();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -128,13 +137,21 @@ void SdlWindowSystem::begin_frame(World& world) {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (SDL_GetRelativeMouseMode() == SDL_TRUE) {
+          // Captured: only the movement counts, in drawable pixels with y up.
+          const float sx = window.x > 0 ? drawable.x / window.x : 1, sy = window.y > 0 ? drawable.y / window.y : 1;
+          in.queue_pointer_motion({static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy});
+          break;
+        }
         in.queue_pointer_move(sdl::screen_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), window, drawable));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        in.queue_pointer_move(sdl::screen_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y), window, drawable));
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // A captured pointer points at nothing: its left button presses nothing on screen.
+        if (SDL_GetRelativeMouseMode() == SDL_TRUE && e.button.button == SDL_BUTTON_LEFT && down) break;
+        in.queue_pointer_move(sdl::screen_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y), window, drawable));
         if (e.button.button == SDL_BUTTON_LEFT) in.queue_pointer_button(PointerButton::Left, down);
         if (e.button.button == SDL_BUTTON_RIGHT) in.queue_pointer_button(PointerButton::Right, down);
         if (e.button.button == SDL_BUTTON_MIDDLE) in.queue_pointer_button(PointerButton::Middle, down);

@@ -1,5 +1,8 @@
 #include "engine/core/component.h"
 
+#include <set>
+#include <tuple>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -29,6 +32,17 @@ void report_hook_failure(const Component& component, const char* hook, std::exce
   } else {
     log_error("{} on '{}', {}: {}", component.type().name, path, hook, what);
   }
+}
+
+void Component::warn_empty_optional(const void* ref, const std::type_info& type) const {
+  // Once per component and field: a frame hook would otherwise repeat it every frame.
+  static std::set<std::tuple<uint32_t, uint32_t, const void*>> warned;
+  if (!warned.emplace(handle().index, handle().generation, ref).second) return;
+  const Schema* schema = type_->schema;
+  const std::string field = schema ? field_holding(*schema, schema->self_of(const_cast<Component*>(this)), ref) : "";
+  log_warning("{} on '{}': {} is empty; skipped", type_->name, object_path(*object_),
+              field.empty() ? "an optional reference to a " + ref_type_name(type)
+                            : "optional reference '" + field + "'");
 }
 
 Transform& Component::transform() const { return object_->transform(); }

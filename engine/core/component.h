@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/core/component_type.h"
 #include "engine/core/handle.h"
@@ -77,6 +78,18 @@ class Component : public Tracked {
   bool is_invoking(std::string_view method) const;
   bool is_invoking() const;
 
+  // ---- references ---------------------------------------------------------------------------
+  /// The target of an optional (presentation) reference held by this component, or nullptr
+  /// when it is empty: the caller skips what it would have shown or played. The first time a
+  /// reference of this component is found empty it is logged once as a warning, naming the
+  /// component and the field.
+  template <class T>
+  T* optional_ref(const Ref<T>& ref) const {
+    if (T* target = ref.get()) return target;
+    warn_empty_optional(&ref, typeid(T));
+    return nullptr;
+  }
+
   // ---- timed routines ---------------------------------------------------------------------
   /// Runs `routine` now until its first wait; it resumes in step 6 of later frames. It belongs
   /// to this component: it survives the component being disabled and ends when the object is
@@ -89,6 +102,7 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class World;
+  void warn_empty_optional(const void* ref, const std::type_info& type) const;
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;

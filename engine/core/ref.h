@@ -3,6 +3,7 @@
 /// is destroyed, so a static `instance` outlived by its scene is simply empty.
 
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 
@@ -22,6 +23,8 @@ class MissingReference : public std::runtime_error {
  private:
   const void* ref_;
 };
+/// The name of a referenced type as messages show it ("AudioSource", "LevelManager").
+std::string ref_type_name(const std::type_info& type);
 /// Throws `MissingReference` for an empty `Ref<type>` at `ref`.
 [[noreturn]] void throw_missing_reference(const std::type_info& type, const void* ref = nullptr);
 

@@ -8,9 +8,9 @@
 MORWICK_COMPONENT(Door);
 
 void Door::describe(engine::SchemaBuilder<Door>& s) {
-  s.field("_AudioSource", &Door::_AudioSource)
+  s.field("_AudioSource", &Door::_AudioSource).optional()
       .field("audioClipLock", &Door::audioClipLock)
-      .field("_Animation", &Door::_Animation)
+      .field("_Animation", &Door::_Animation).required()
       .field("animationOpenClip", &Door::animationOpenClip)
       .field("animationCloseClip", &Door::animationCloseClip)
       .field("RayDistance", &Door::RayDistance)
@@ -28,8 +28,10 @@ void Door::on_frame() {
   if (num == 0) _Animation->clip = animationOpenClip;
   if (num == 1) _Animation->clip = animationCloseClip;
   _Animation->play();
-  _AudioSource->clip = audioClipLock;
-  _AudioSource->play();
+  if (auto* sound = optional_ref(_AudioSource)) {
+    sound->clip = audioClipLock;
+    sound->play();
+  }
   num += 1;
   if (num > 1) num = 0;
 }

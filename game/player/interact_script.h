@@ -227,5 +227,28 @@ class interactScript final : public engine::Component {
   static void describe(engine::SchemaBuilder<interactScript>& s);
 
  private:
+  void dispatch();
+  void apply_requests();
+  void apply_hiding();
+  template <class Piece>
+  void apply_request(bool& flag, const engine::Ref<engine::Object>& button, void (Piece::*operation)(),
+                     std::string_view what);
+  /// Shows or hides a presentation object (a button, a model); an empty one is skipped.
+  void show(const engine::Ref<engine::Object>& o, bool shown) const;
+  void set_description(std::string_view text);
+  void hide_context_buttons();
+  void set_item_kind(bool interactScript::*kind);
+  void set_lock_note(bool interactScript::*note);
+  void select_nail(int nail);
+  void look_at_item(engine::Object& item, std::string_view description, bool interactScript::*kind);
+  void look_at_locked_door(bool interactScript::*key, bool interactScript::*note);
+  void look_at_wire(bool red);
+  /// The first child of the object under the look ray (a bed's hiding view), or nullptr.
+  engine::Object* hiding_view_under_ray() const;
+
   bool goal_reported_ = false;
+  /// The view switched on when hiding, switched off when leaving.
+  engine::Ref<engine::Object> hiding_view_;
+  /// Game time of each frame's last knock (same index as `Frames`), -1 while on the wall.
+  std::vector<double> frame_knocked_at_;
 };

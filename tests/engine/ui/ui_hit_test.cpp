@@ -143,3 +143,31 @@ TEST(UiHitTest, ArrowsMoveTheSelectionAndEnterClicks) {
   EXPECT_EQ(f.ui.selected(), nullptr) << "a selection that can no longer be used is dropped";
   (void)right;
 }
+
+TEST(UiHitTest, ShortcutKeysClickShownOperableUncoveredButtons) {
+  UiFixture f;
+  Object& canvas = f.canvas();
+  Button& use = f.button(canvas, "use", {-300, 0}, {100, 60});
+  Button& hand = f.button(canvas, "hand", {0, 0}, {100, 60});
+  Button& hidden = f.button(canvas, "hidden", {300, 0}, {100, 60});
+  Button& covered = f.button(canvas, "covered", {0, -200}, {100, 60});
+  f.panel(canvas, "cover", {0, -200}, {140, 100});
+  use.shortcut = Key::R;
+  hand.shortcut = hidden.shortcut = covered.shortcut = Key::E;
+  hidden.object().set_active(false);
+  auto tap = [&](Key k) {
+    f.input.queue_key(k, true);
+    f.input.queue_key(k, false);
+    f.frame();
+    f.frame();
+  };
+  tap(Key::E);
+  EXPECT_EQ(f.recorder.notes, (Notes{"hand"})) << "neither the hidden nor the covered one";
+  tap(Key::R);
+  EXPECT_EQ(f.recorder.notes, (Notes{"hand", "use"}));
+  use.interactable = false;
+  tap(Key::R);
+  EXPECT_EQ(f.recorder.notes, (Notes{"hand", "use"}));
+  tap(Key::G);
+  EXPECT_EQ(f.recorder.notes.size(), 2u);
+}
