@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -87,6 +89,39 @@ void Component::invoke_repeating(std::string_view method, float delay, float int
   if (const MethodInfo* m = delayed_method(*this, method))
     world().scheduler().add(*this, *m, world().clock().time + std::max(delay, 0.0f), std::max(interval, 0.0f));
 }
+
+namespace {
+// Methods called by member pointer that their type's schema does not list, made once each.
+std::map<std::pair<const ComponentType*, MemberKey>, std::unique_ptr<MethodInfo>>& unlisted_methods() {
+  static std::map<std::pair<const ComponentType*, MemberKey>, std::unique_ptr<MethodInfo>> methods;
+  return methods;
+}
+}  // namespace
+
+const MethodInfo* Component::member_method(const MemberKey& key) const {
+  if (const Schema* schema = type_->schema)
+    for (const MethodInfo& m : schema->methods)
+      if (m.has_member && m.member == key) return &m;
+  const auto& unlisted = unlisted_methods();
+  const auto it = unlisted.find({type_, key});
+  return it == unlisted.end() ? nullptr : it->second.get();
+}
+
+void Component::invoke_member(const MemberKey& key, std::function<void(Component&)> call, float delay,
+                              float interval) {
+  const MethodInfo* m = member_method(key);
+  if (!m) {
+    auto made = std::make_unique<MethodInfo>();
+    made->name = "a method called later";
+    made->call_component = std::move(call);
+    m = made.get();
+    unlisted_methods()[{type_, key}] = std::move(made);
+  }
+  world().scheduler().add(*this, *m, world().clock().time + std::max(delay, 0.0f), interval);
+}
+
+void Component::cancel_method(const MethodInfo& method) { world().scheduler().cancel(*this, method); }
+bool Component::method_pending(const MethodInfo& method) const { return world().scheduler().pending(*this, method); }
 
 void Component::cancel_invokes() { world().scheduler().cancel(*this); }
 void Component::cancel_invoke(std::string_view method) { world().scheduler().cancel(*this, method); }

@@ -43,6 +43,24 @@ void Scheduler::cancel(const Component& target, std::string_view method) {
       }
 }
 
+void Scheduler::cancel(const Component& target, const MethodInfo& method) {
+  const Handle h = target.handle();
+  for (auto* list : {&heap_, &next_frame_})
+    for (Entry& e : *list)
+      if (!e.cancelled && e.target == h && e.method == &method) {
+        e.cancelled = true;
+        --live_;
+      }
+}
+
+bool Scheduler::pending(const Component& target, const MethodInfo& method) const {
+  const Handle h = target.handle();
+  for (const auto* list : {&heap_, &next_frame_})
+    for (const Entry& e : *list)
+      if (!e.cancelled && e.target == h && e.method == &method) return true;
+  return false;
+}
+
 bool Scheduler::pending(const Component& target, std::string_view method) const {
   const Handle h = target.handle();
   for (const auto* list : {&heap_, &next_frame_})
@@ -91,7 +109,12 @@ void Scheduler::run_due(double now) {
     } else {
       --live_;
     }
-    guarded(*c, e.method->name.c_str(), [&] { e.method->call0(c->type().schema->self_of(c)); });
+    guarded(*c, e.method->name.c_str(), [&] {
+      if (e.method->call_component)
+        e.method->call_component(*c);
+      else
+        e.method->call0(c->type().schema->self_of(c));
+    });
   }
 }
 

@@ -107,6 +107,9 @@ CheckReport check_build(const std::string& content_dir, const BuildConfig& build
       scene.root(root).visit([&](Object& o) {
         for (size_t k = 0; k < o.component_count(); ++k) {
           const ComponentType& t = o.component(k).type();
+          if (t.sample_only)
+            report.problems.push_back({file, object_path(o) + "." + t.name,
+                                       t.name + " is a sample's component (samples/); the game's scenes may not use it"});
           if (t.once_per_build && std::find(seen.begin(), seen.end(), &t) == seen.end()) seen.push_back(&t);
         }
       });

@@ -3,7 +3,8 @@
 /// running any game code and reports every unresolved reference, unknown type, unknown field,
 /// wrong value type, every required reference left unset, every binding or delayed call to a method that does not exist, and every
 /// type that may be placed in only one scene of the build (`static constexpr bool
-/// kOncePerBuild = true;` in the class) but is found in several.
+/// kOncePerBuild = true;` in the class) but is found in several, and every sample's component
+/// (`static constexpr bool kSampleOnly = true;`) found in a scene of the build.
 
 #include <string>
 #include <vector>

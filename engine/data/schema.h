@@ -57,6 +57,11 @@ struct MethodInfo {
   std::function<void(void* self, const nlohmann::json& args, ReadContext& ctx)> call;
   /// Fast path for delayed calls: no parameters.
   std::function<void(void* self)> call0;
+  /// Methods without parameters: the member pointer, so a call by pointer finds this entry.
+  MemberKey member{};
+  bool has_member = false;
+  /// Set instead of `call0` for a method called by member pointer that the schema does not list.
+  std::function<void(Component&)> call_component;
 };
 
 class Schema {
@@ -136,6 +141,8 @@ class SchemaBuilder {
       call_with_json<R, A...>(static_cast<T*>(self), f, args, ctx);
     };
     if constexpr (sizeof...(A) == 0) {
+      m.member = member_key(f);
+      m.has_member = true;
       m.call0 = [f](void* self) {
         T* t = static_cast<T*>(self);
         if constexpr (std::is_void_v<R>) {
