@@ -25,9 +25,9 @@ engine::Object* find_named(engine::World& world, std::string_view name) {
 
 void DetectCollision::describe(engine::SchemaBuilder<DetectCollision>& s) {
   s.field("healthPoints", &DetectCollision::healthPoints)
-      .field("HealthReduse", &DetectCollision::HealthReduse)
-      .field("mEnemyController", &DetectCollision::mEnemyController)
-      .field("hit", &DetectCollision::hit)
+      .field("HealthReduse", &DetectCollision::HealthReduse).optional()
+      .field("mEnemyController", &DetectCollision::mEnemyController).required()
+      .field("hit", &DetectCollision::hit).optional()
       .state("anim", &DetectCollision::anim)
       .method("animplay", &DetectCollision::animplay)
       .method("destory", &DetectCollision::destory)
@@ -39,7 +39,9 @@ void DetectCollision::on_start() { anim = object().get_component<engine::Animati
 
 void DetectCollision::on_frame() { mEnemyController->hit = false; }
 
-void DetectCollision::set_fill() { HealthReduse->set_fill_amount(healthPoints / kFullHealth); }
+void DetectCollision::set_fill() {
+  if (engine::Image* bar = optional_ref(HealthReduse)) bar->set_fill_amount(healthPoints / kFullHealth);
+}
 
 void DetectCollision::on_trigger_enter(engine::Collider& other) {
   engine::Object& o = other.object();
@@ -53,7 +55,8 @@ void DetectCollision::on_trigger_enter(engine::Collider& other) {
   if (o.name() == "sword") {
     healthPoints -= 2;
     set_fill();
-    engine::log_info("Enemy Healt {}", HealthReduse->fill_amount());
+    const engine::Image* bar = HealthReduse.get();
+    engine::log_info("Enemy Healt {}", bar ? bar->fill_amount() : healthPoints / kFullHealth);
     invoke("animplay", 0.2f);
   }
   if (o.compare_tag("CarKiller")) {
@@ -79,7 +82,7 @@ void DetectCollision::on_trigger_exit(engine::Collider& other) {
 
 void DetectCollision::animplay() {
   anim->play("Hit");
-  hit->play();
+  if (engine::AudioSource* sound = optional_ref(hit)) sound->play();
 }
 
 void DetectCollision::destory() {

@@ -27,13 +27,13 @@ constexpr float kTurnRate = 5.0f;
 }  // namespace
 
 void EnemyController::describe(engine::SchemaBuilder<EnemyController>& s) {
-  s.field("m_DetectCollision", &EnemyController::m_DetectCollision)
-      .field("m_GameManagerController", &EnemyController::m_GameManagerController)
+  s.field("m_DetectCollision", &EnemyController::m_DetectCollision).required()
+      .field("m_GameManagerController", &EnemyController::m_GameManagerController).required()
       .field("radiuToSearch", &EnemyController::radiuToSearch)
-      .field("MorwickSound", &EnemyController::MorwickSound)
-      .field("MorwickSound2", &EnemyController::MorwickSound2)
-      .field("footstepsSound", &EnemyController::footstepsSound)
-      .field("MorwickFootstepsSound", &EnemyController::MorwickFootstepsSound)
+      .field("MorwickSound", &EnemyController::MorwickSound).optional()
+      .field("MorwickSound2", &EnemyController::MorwickSound2).optional()
+      .field("footstepsSound", &EnemyController::footstepsSound).optional()
+      .field("MorwickFootstepsSound", &EnemyController::MorwickFootstepsSound).optional()
       .state("target", &EnemyController::target)
       .state("agent", &EnemyController::agent)
       .state("anim", &EnemyController::anim)
@@ -62,8 +62,8 @@ bool EnemyController::travelling() const {
   return a && a->is_live() && glm::length(a->velocity()) > kStandingSpeed;
 }
 
-void EnemyController::voice(engine::AudioSource& sound) {
-  if (!sound.is_playing()) sound.play();
+void EnemyController::voice(engine::AudioSource* sound) {
+  if (sound && !sound->is_playing()) sound->play();
 }
 
 void EnemyController::on_frame() {
@@ -131,9 +131,9 @@ void EnemyController::on_frame() {
   // 12. The attack itself, while the player has health to lose.
   if (m_DetectCollision->healthPoints > 2) {
     killer.ForOnlySoundDetectionKilled();
-    voice(*MorwickSound);
-    voice(*MorwickSound2);
-    footstepsSound->stop();
+    voice(optional_ref(MorwickSound));
+    voice(optional_ref(MorwickSound2));
+    if (engine::AudioSource* steps = optional_ref(footstepsSound)) steps->stop();
     anim->play("Hit");
     engine::log_info("{}", m_DetectCollision->healthPoints);
     FaceTarget();
@@ -158,7 +158,7 @@ engine::Routine EnemyController::WaitToDamagePlayer() {
   damgeOnce = true;
   if (m_DetectCollision->healthPoints <= 0) {
     m_GameManagerController->levelFailed();
-    MorwickFootstepsSound->set_active(false);
+    if (engine::Object* steps = optional_ref(MorwickFootstepsSound)) steps->set_active(false);
   }
 }
 

@@ -93,5 +93,5 @@ class EnemyController final : public engine::Component, public engine::DebugDraw
   /// Walking along a path or running with her agent: she then faces where she goes.
   bool travelling() const;
   /// Starts `sound` unless it is already sounding, so a held attack screams once, not 60 times a second.
-  static void voice(engine::AudioSource& sound);
+  static void voice(engine::AudioSource* sound);
 };

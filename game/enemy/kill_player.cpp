@@ -35,10 +35,10 @@ engine::RigidBody& body_of(engine::Object& o) {
 }  // namespace
 
 void KillPlayer::describe(engine::SchemaBuilder<KillPlayer>& s) {
-  s.field("Enemy", &KillPlayer::Enemy)
-      .field("Player", &KillPlayer::Player)
-      .field("Camera", &KillPlayer::Camera)
-      .field("OffObjects", &KillPlayer::OffObjects)
+  s.field("Enemy", &KillPlayer::Enemy).required()
+      .field("Player", &KillPlayer::Player).required()
+      .field("Camera", &KillPlayer::Camera).required()
+      .field("OffObjects", &KillPlayer::OffObjects).optional()
       .field("viewRadius", &KillPlayer::viewRadius)
       .field("viewAngle", &KillPlayer::viewAngle)
       .field("targetMask", &KillPlayer::targetMask)
@@ -121,7 +121,7 @@ void KillPlayer::capture() {
   Camera->set_active(true);
   invoke("Delay", kDropDelay);
   CanKill = true;
-  OffObjects->set_active(false);
+  if (engine::Object* controls = optional_ref(OffObjects)) controls->set_active(false);
 }
 
 void KillPlayer::Delay() {

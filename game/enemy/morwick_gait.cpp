@@ -23,15 +23,15 @@ float approach(float current, float target, float dt) { return current + (target
 }  // namespace
 
 void MorwickGait::describe(engine::SchemaBuilder<MorwickGait>& s) {
-  s.field("hips", &MorwickGait::hips)
-      .field("torso", &MorwickGait::torso)
-      .field("head", &MorwickGait::head)
-      .field("left_arm", &MorwickGait::left_arm)
-      .field("right_arm", &MorwickGait::right_arm)
-      .field("left_foot", &MorwickGait::left_foot)
-      .field("right_foot", &MorwickGait::right_foot)
-      .field("footsteps", &MorwickGait::footsteps)
-      .field("anim", &MorwickGait::anim)
+  s.field("hips", &MorwickGait::hips).optional()
+      .field("torso", &MorwickGait::torso).optional()
+      .field("head", &MorwickGait::head).optional()
+      .field("left_arm", &MorwickGait::left_arm).optional()
+      .field("right_arm", &MorwickGait::right_arm).optional()
+      .field("left_foot", &MorwickGait::left_foot).optional()
+      .field("right_foot", &MorwickGait::right_foot).optional()
+      .field("footsteps", &MorwickGait::footsteps).optional()
+      .field("anim", &MorwickGait::anim).optional()
       .field("walk_stride", &MorwickGait::walk_stride)
       .field("run_stride", &MorwickGait::run_stride)
       .field("run_speed", &MorwickGait::run_speed);

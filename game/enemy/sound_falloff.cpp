@@ -11,7 +11,7 @@
 MORWICK_COMPONENT(SoundFalloff);
 
 void SoundFalloff::describe(engine::SchemaBuilder<SoundFalloff>& s) {
-  s.field("source", &SoundFalloff::source)
+  s.field("source", &SoundFalloff::source).optional()
       .field("near_distance", &SoundFalloff::near_distance)
       .field("far_distance", &SoundFalloff::far_distance);
 }

@@ -315,3 +315,25 @@ TEST(EnemyHearing, AHearingVolumeGivesAWalkingPlayerAwayOnlyWhileArmed) {
     EXPECT_FLOAT_EQ(h.agent->speed, c.heard ? kChaseSpeed : NavAgent().speed);
   }
 }
+
+TEST(EnemyHearing, AReturnPointSendsHerBackToHerRoundAndTakesNoOneElse) {
+  for (bool her : {true, false}) {
+    SCOPED_TRACE(her ? "Morwick walks in" : "something else walks in");
+    EnemyHouse h;
+    h.frames(1);
+    h.enemy->set_enabled(false);
+    Object& round = h.world().create_object("Round");
+    auto& main_path = round.add_component<Path>();
+    for (Vec3 p : {Vec3(8, 0, -8), Vec3(8, 0, 8)}) h.world().create_object("point", &round).transform().set_position(p);
+    h.hands->MorwickMain = h.morwick;
+    h.hands->pathContainerMainPath = &main_path;
+    h.hands->detectionCollliderForSound = true;
+    h.box("Return", {-5, 1, -5}, {0.7f, 1.6f, 0.7f}, true).add_component<backtoMainWayPointMorwick>();
+    if (!her) h.morwick->set_tag("Untagged");
+    h.place_morwick({-5, 0, -5});
+    h.frames(4);
+    EXPECT_EQ(h.hands->detectionCollliderForSound, !her);
+    EXPECT_EQ(h.follower->path.get() == &main_path, her);
+    EXPECT_EQ(h.follower->is_moving(), her);
+  }
+}
