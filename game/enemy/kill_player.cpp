@@ -89,6 +89,10 @@ engine::Vec3 KillPlayer::DirFromAngle(float angleInDegrees, bool angleIsGlobal) 
 }
 
 void KillPlayer::on_trigger_enter(engine::Collider& other) {
+  // The house's own volumes (hearing volumes, return points) are no touch: one passing through
+  // her reach in the step she catches the player would undo the capture before her attack,
+  // leaving the player frozen with the level never failed.
+  if (other.is_trigger) return;
   if (other.object().compare_tag("Player") && !interactScript::instance->PlayerisUnderbed && ReadyTokill) {
     engine::log_info("Ready To Kill ");
     if (auto* agent = Enemy->get_component<engine::NavAgent>()) agent->set_enabled(false);

@@ -50,7 +50,7 @@ class KillPlayer final : public engine::Component {
 
   void on_create() override;
   void on_frame() override;
-  /// Touching the player while armed captures; any other contact clears `CanKill`.
+  /// Touching the player while armed captures; any other solid contact clears `CanKill`.
   void on_trigger_enter(engine::Collider& other) override;
 
   /// The view cone test of this frame.

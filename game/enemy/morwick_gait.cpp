@@ -110,16 +110,18 @@ void MorwickGait::on_late_frame() {
     const float t = std::fmod(strike_time_, kStrikePeriod) / kStrikePeriod;
     // Up over her head, then down hard, then a moment's stillness.
     const float chop = t < 0.45f ? t / 0.45f : (t < 0.6f ? 1 - (t - 0.45f) / 0.15f : 0.0f);
-    arm_r = -40 - 130 * chop;
-    arm_l = -70;
-    arm_spread = 12;
-    lean = 14 + 10 * (1 - chop);
+    // She straightens to look the player in the face, the cleaver high, then chops.
+    arm_r = -60 - 110 * chop;
+    arm_l = -75;
+    arm_spread = 14;
+    lean = -26 + 14 * (1 - chop);
   }
   pose(torso.get(), torso_rest_, {0, 0, 0}, {lean, 0, 0});
 
   // Head: while she stands she looks slowly about the room.
   const float look = (1 - m) * (strike ? 0.0f : 22 * std::sin(idle_time_ * 0.45f));
-  pose(head.get(), head_rest_, {0, 0, 0}, {-10 * r * m, look, 0});
+  // However she bends, her head keeps her eyes level on what is ahead of her.
+  pose(head.get(), head_rest_, {0, 0, 0}, {-lean - 6 * r * m, look, 0});
 
   pose(left_arm.get(), left_arm_rest_, {0, 0, 0}, {arm_l, 0, -arm_spread});
   pose(right_arm.get(), right_arm_rest_, {0, 0, 0}, {arm_r, 0, arm_spread});

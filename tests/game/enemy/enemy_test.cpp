@@ -226,14 +226,17 @@ TEST(EnemyCapture, ContactCapturesOnlyWhenArmedAndTheyAreNotHiding) {
   }
 }
 
-TEST(EnemyCapture, AnyOtherContactClearsTheCapture) {
-  EnemyHouse h;
-  h.frames(1);
-  h.eyes->CanKill = true;
-  h.place_morwick({5, 0, 5});
-  h.box("chair", {5, 1.2f, 5.5f}, {0.5f, 0.5f, 0.5f});
-  h.frames(2);
-  EXPECT_FALSE(h.eyes->CanKill);
+TEST(EnemyCapture, AnyOtherSolidContactClearsTheCaptureAVolumeDoesNot) {
+  for (bool solid : {true, false}) {
+    SCOPED_TRACE(solid ? "a chair" : "a hearing volume");
+    EnemyHouse h;
+    h.frames(1);
+    h.eyes->CanKill = true;
+    h.place_morwick({5, 0, 5});
+    h.box("thing", {5, 1.2f, 5.5f}, {0.5f, 0.5f, 0.5f}, !solid);
+    h.frames(3);
+    EXPECT_EQ(h.eyes->CanKill, !solid);
+  }
 }
 
 TEST(EnemySight, TheViewCone) {
