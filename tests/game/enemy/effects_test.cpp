@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "game/enemy/draw_gizmos.h"
 #include "game/enemy/fireball.h"
+#include "game/enemy/round_start.h"
 #include "tests/game/enemy/enemy_fixture.h"
 #include "tests/game/frontend/services_fixture.h"
 
@@ -170,4 +171,14 @@ TEST(Gizmos, HerChaseRadiusIsARedSphereAndTheMarkerAWhiteMetreCube) {
     EXPECT_FLOAT_EQ(std::abs(l.from.x + 2), 0.5f);
     EXPECT_EQ(l.color, Color::white());
   }
+}
+
+TEST(RoundStart, SheBeginsWhereHerRoundComesNearThePlayerLast) {
+  const std::vector<Vec3> square{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+  struct Case {
+    Vec3 player;
+    int start;
+  } cases[] = {{{0, 1.6f, 0}, 1}, {{10, 0, 10}, 3}, {{10, 0, 5}, 2}};
+  for (const Case& c : cases) EXPECT_EQ(RoundStart::best_start(square, c.player, 3), c.start) << c.player.x << "," << c.player.z;
+  EXPECT_EQ(RoundStart::best_start({}, {0, 0, 0}, 3), 0);
 }
