@@ -67,7 +67,8 @@ bool find_holder(const Schema& schema, void* owner, const void* address, std::st
     if (!f.address) continue;
     void* at = f.address(owner);
     const size_t mark = path.size();
-    path += (path.empty() ? "" : ".") + f.name;
+    if (!path.empty()) path.push_back('.');
+    path.append(f.name);
     if (holds(*f.type, at, address, path)) return true;
     path.resize(mark);
   }
@@ -81,7 +82,9 @@ bool holds(const ValueType& type, void* value, const void* address, std::string&
   if (const ValueType* element = type.element()) {
     for (size_t i = 0, n = type.size(value); i < n; ++i) {
       const size_t mark = path.size();
-      path += "[" + std::to_string(i) + "]";
+      path.push_back('[');
+      path.append(std::to_string(i));
+      path.push_back(']');
       if (holds(*element, type.at(value, i), address, path)) return true;
       path.resize(mark);
     }

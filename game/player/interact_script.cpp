@@ -188,9 +188,11 @@ void interactScript::on_frame() {
 
   // 3. The look ray, past the player's own colliders.
   hit = {};
-  if (engine::Object* eye = CameraRaycastt.get()) {
-    const engine::Transform& t = eye->transform();
-    engine::raycast(t.position(), t.forward(), hit, rayDistance, engine::LayerMask{~Playerlayer.bits});
+  // A world without physics (a tool opening the scene) sees nothing.
+  auto* physics = world().find_system<engine::PhysicsWorld>();
+  if (physics) {
+    const engine::Transform& t = CameraRaycastt->transform();
+    physics->raycast(t.position(), t.forward(), hit, rayDistance, engine::LayerMask{~Playerlayer.bits});
   }
 
   // 4. What is looked at, 5. the furniture requests, 6. hiding.
@@ -262,6 +264,11 @@ void interactScript::look_at_wire(bool red) {
   }
 }
 
+void interactScript::offer_furniture(const engine::Ref<engine::Object>& button) {
+  show(button, true);
+  set_description("");
+}
+
 void interactScript::dispatch() {
   engine::Object* target = hit.object();
   if (!target) {
@@ -326,20 +333,15 @@ void interactScript::dispatch() {
     select_nail(name.back() - '0');
     if (Hammer && isPickedKey) show(OpenMainDoorButton, true);
   } else if (tag == "Cabnet") {
-    show(Cabnet_Item_Hand, true);
-    set_description("");
+    offer_furniture(Cabnet_Item_Hand);
   } else if (tag == "Cabnet2") {
-    show(Cabnet_Item_Hand2, true);
-    set_description("");
+    offer_furniture(Cabnet_Item_Hand2);
   } else if (tag == "Drawer") {
-    show(Drawer_Item_Hand, true);
-    set_description("");
+    offer_furniture(Drawer_Item_Hand);
   } else if (name == "SteelAlamriLeft") {
-    show(SteelALmari_LeftHand, true);
-    set_description("");
+    offer_furniture(SteelALmari_LeftHand);
   } else if (name == "SteelAlamriRight") {
-    show(SteelALmari_RightHand, true);
-    set_description("");
+    offer_furniture(SteelALmari_RightHand);
   } else {
     hide_context_buttons();
     set_description("");

@@ -243,6 +243,8 @@ class interactScript final : public engine::Component {
   void look_at_item(engine::Object& item, std::string_view description, bool interactScript::*kind);
   void look_at_locked_door(bool interactScript::*key, bool interactScript::*note);
   void look_at_wire(bool red);
+  /// A piece of furniture under the ray: its button, and no description.
+  void offer_furniture(const engine::Ref<engine::Object>& button);
   /// The first child of the object under the look ray (a bed's hiding view), or nullptr.
   engine::Object* hiding_view_under_ray() const;
 

@@ -23,10 +23,10 @@ engine::Routine FlickeringLamp::Flicker() {
   const float off = std::clamp(off_seconds, 0.0f, period);
   for (;;) {
     co_await engine::seconds(period - off);
-    bulb->set_enabled(false);
+    bulb->set_active(false);
     ++flickers;
     if (engine::Text* text = optional_ref(counter)) text->text = "Flickers: " + std::to_string(flickers);
     co_await engine::seconds(off);
-    bulb->set_enabled(true);
+    bulb->set_active(true);
   }
 }

@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/data/schema.h"
-#include "engine/render/light.h"
+#include "engine/core/object.h"
 #include "engine/ui/text.h"
 
 class FlickeringLamp : public engine::Component {
@@ -17,8 +17,9 @@ class FlickeringLamp : public engine::Component {
   float period = 2.0f;
   /// How long the light stays out.
   float off_seconds = 0.2f;
-  /// The light that flickers (required: without it there is nothing to do).
-  engine::Ref<engine::Light> bulb;
+  /// The bulb that flickers, its light and its glow (required: without it there is nothing to
+  /// do).
+  engine::Ref<engine::Object> bulb;
   /// Where the count is written (optional: the lamp flickers without it).
   engine::Ref<engine::Text> counter;
   /// Flickers so far.

@@ -113,3 +113,25 @@ TEST(EmptyReferences, TheFailureNamesTheComponentAndTheField) {
             "Warden on 'Warden', OpenDoor: field 'rooms[1].door' is empty: a reference to a Object is empty (not set "
             "in the scene, or destroyed)");
 }
+
+namespace {
+class Showpiece : public Component {
+ public:
+  static constexpr bool kSampleOnly = true;
+};
+MORWICK_COMPONENT(Showpiece);
+}  // namespace
+
+TEST(SampleComponents, TheCheckKeepsThemOutOfTheBuildsScenes) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "scenes");
+  std::ofstream(dir.path() / "scenes/hall.json")
+      << R"({ "objects": [ { "name": "Hall", "components": [ { "type": "Showpiece" } ] } ] })";
+  std::vector<std::string> errors;
+  auto build = parse_build_config(R"({"scenes": [{"name": "Hall", "file": "scenes/hall.json"}]})", "build.json", errors);
+  ASSERT_TRUE(build);
+  const CheckReport report = check_build(dir.path().string(), *build);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(report.problems[0].path, "Hall.Showpiece");
+  EXPECT_EQ(report.problems[0].message, "Showpiece is a sample's component (samples/); the game's scenes may not use it");
+}

@@ -147,9 +147,9 @@ struct HandHouse {
     morwickAnim->default_state = "Walk";
     ic->MorwickMain = morwick;
     for (int i = 0; i < 5; ++i) {
-      Object& p = w.create_object("Path" + std::to_string(i));
+      Object& p = w.create_object("Path");
       for (int k = 0; k < 3; ++k)
-        w.create_object("P" + std::to_string(k), &p).transform().set_position({20.0f + i, 0, 20.0f + 3 * k});
+        w.create_object("Waypoint", &p).transform().set_position({20.0f + i, 0, 20.0f + 3 * k});
       paths.push_back(&p.add_component<Path>());
     }
     ic->pathContainerSound = paths[0];
