@@ -22,6 +22,12 @@ constexpr float kStrikePeriod = 0.8f;
 float approach(float current, float target, float dt) { return current + (target - current) * std::min(1.0f, kBlendRate * dt); }
 }  // namespace
 
+engine::Vec3 MorwickGait::foot_offset(float phase, float reach, float lift) {
+  const float p = phase - 2 * kPi * std::floor(phase / (2 * kPi));
+  if (p < kPi) return {0, 0, reach * (1 - 2 * p / kPi)};  // planted: back at the speed she walks
+  return {0, lift * std::sin(p - kPi), -reach * std::cos(p - kPi)};  // swinging forward
+}
+
 void MorwickGait::describe(engine::SchemaBuilder<MorwickGait>& s) {
   s.field("hips", &MorwickGait::hips).optional()
       .field("torso", &MorwickGait::torso).optional()
@@ -126,10 +132,11 @@ void MorwickGait::on_late_frame() {
   pose(left_arm.get(), left_arm_rest_, {0, 0, 0}, {arm_l, 0, -arm_spread});
   pose(right_arm.get(), right_arm_rest_, {0, 0, 0}, {arm_r, 0, arm_spread});
 
-  // Feet: out from under the hem in turn, lifted while they swing.
-  // Half a stride either way: the planted foot then keeps pace with the floor.
+  // Feet: out from under the hem in turn. Each stands on the floor for half a step cycle,
+  // moving back under her at exactly her speed (half a stride either way), then swings
+  // forward, lifted.
   const float reach = m * 0.5f * stride;
   const float lift = m * (0.04f + 0.06f * r);
-  pose(left_foot.get(), left_foot_rest_, {0, lift * std::max(0.0f, -s), reach * std::cos(phase_)}, {0, 0, 0});
-  pose(right_foot.get(), right_foot_rest_, {0, lift * std::max(0.0f, s), -reach * std::cos(phase_)}, {0, 0, 0});
+  pose(left_foot.get(), left_foot_rest_, foot_offset(phase_, reach, lift), {0, 0, 0});
+  pose(right_foot.get(), right_foot_rest_, foot_offset(phase_ + kPi, reach, lift), {0, 0, 0});
 }

@@ -43,6 +43,11 @@ class MorwickGait final : public engine::Component {
 
   static void describe(engine::SchemaBuilder<MorwickGait>& s);
 
+  /// A foot's offset from its rest at step phase `phase` (radians; a footfall every pi): on the
+  /// floor for the first half of its cycle, moving back from `reach` to -`reach`, then forward
+  /// again, `lift` high at the middle of the swing.
+  static engine::Vec3 foot_offset(float phase, float reach, float lift);
+
  private:
   struct Rest {
     engine::Vec3 position{0};

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "game/enemy/draw_gizmos.h"
 #include "game/enemy/fireball.h"
+#include "game/enemy/morwick_gait.h"
 #include "game/enemy/round_start.h"
 #include "tests/game/enemy/enemy_fixture.h"
 #include "tests/game/frontend/services_fixture.h"
@@ -181,4 +182,29 @@ TEST(RoundStart, SheBeginsWhereHerRoundComesNearThePlayerLast) {
   } cases[] = {{{0, 1.6f, 0}, 1}, {{10, 0, 10}, 3}, {{10, 0, 5}, 2}};
   for (const Case& c : cases) EXPECT_EQ(RoundStart::best_start(square, c.player, 3), c.start) << c.player.x << "," << c.player.z;
   EXPECT_EQ(RoundStart::best_start({}, {0, 0, 0}, 3), 0);
+}
+
+TEST(MorwickGait, HerPlantedFootKeepsStillOnTheFloorWhileSheWalks) {
+  TestWorld t;
+  Object& her = t.world().create_object("Morwick");
+  Object& left = t.world().create_object("FootL", &her);
+  left.transform().set_local_position({-0.1f, 0.04f, 0.06f});
+  auto& gait = her.add_component<MorwickGait>();
+  gait.left_foot = &left;
+  const float dt = 1.0f / 64, speed = 1.1f;
+  auto step = [&] {
+    her.transform().set_position(her.transform().position() + Vec3(0, 0, speed * dt));
+    t.frames(1, dt);
+  };
+  for (int i = 0; i < 192; ++i) step();  // three seconds to settle into her walk
+  int still = 0, frames = 0;
+  float before = left.transform().position().z;
+  for (int i = 0; i < 256; ++i, ++frames) {
+    step();
+    const float now = left.transform().position().z;
+    EXPECT_GT(now - before, -1e-3f) << "the foot slid back along the floor at frame " << i;
+    if (std::abs(now - before) < 2e-3f) ++still;
+    before = now;
+  }
+  EXPECT_NEAR(static_cast<float>(still) / static_cast<float>(frames), 0.5f, 0.1f) << "planted half the time";
 }
