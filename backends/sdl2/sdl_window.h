@@ -65,6 +65,9 @@ class SdlWindowSystem final : public System, public TextInputHost, public Clipbo
 
   std::shared_ptr<SdlWindowHandle> handle_;
   bool pause_on_focus_loss_ = true;
+  bool focused_ = true;
+  bool captured_ = false;
+  bool warned_capture_ = false;
   std::map<SDL_FingerID, int> fingers_;
   int next_finger_ = 1;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
