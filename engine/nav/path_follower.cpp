@@ -13,6 +13,24 @@ MORWICK_ENGINE_COMPONENT(PathFollower);
 
 Ref<PathFollower> PathFollower::instance;
 
+namespace {
+/// Moves `position` toward `target` by at most `budget` metres, spending them; true when it got
+/// there (with budget to spare for what comes next). `heading` keeps the last way it went.
+bool walk_toward(Vec3 target, Vec3& position, float& budget, Vec3& heading) {
+  const Vec3 d = target - position;
+  const float length = glm::length(d);
+  if (length > 1e-6f) heading = d;
+  if (length > budget) {
+    position += d / length * budget;
+    budget = 0;
+    return false;
+  }
+  position = target;
+  budget -= length;
+  return true;
+}
+}  // namespace
+
 void PathFollower::plan_approach(Vec3 goal) {
   approach_.clear();
   const NavigationSystem* nav = navigation();
@@ -126,31 +144,12 @@ void PathFollower::advance(float seconds) {
   while (budget > 0 && !approach_.empty()) {
     // Corners are reached across the floor, at the height the object has.
     approach_.front().y = position.y;
-    const Vec3 d = approach_.front() - position;
-    const float length = glm::length(d);
-    if (length > 1e-6f) heading = d;
-    if (length > budget) {
-      position += d / length * budget;
-      budget = 0;
-      break;
-    }
-    position = approach_.front();
-    budget -= length;
+    if (!walk_toward(approach_.front(), position, budget, heading)) break;
     approach_.erase(approach_.begin());
   }
   // Bounded: a path whose waypoints all stand in one place must not spin forever.
   for (int guard = 0; budget > 0 && guard < 4 * count_ + 16; ++guard) {
-    const Vec3 target = p->waypoint(static_cast<size_t>(path_index(next_)));
-    const Vec3 d = target - position;
-    const float length = glm::length(d);
-    if (length > 1e-6f) heading = d;
-    if (length > budget) {
-      position += d / length * budget;
-      budget = 0;
-      break;
-    }
-    position = target;
-    budget -= length;
+    if (!walk_toward(p->waypoint(static_cast<size_t>(path_index(next_))), position, budget, heading)) break;
     if (!step_on()) {
       state_ = State::Stopped;
       break;
