@@ -8,6 +8,7 @@
 
 class backtoMainWayPointMorwick final : public engine::Component {
  public:
+  /// Morwick (tagged "Enemy") walking in goes back to her main path.
   void on_trigger_enter(engine::Collider& other) override;
 
   static void describe(engine::SchemaBuilder<backtoMainWayPointMorwick>&) {}

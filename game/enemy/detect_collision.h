@@ -27,10 +27,13 @@ class DetectCollision final : public engine::Component {
   /// The controller on the same object, looked up at start.
   engine::Ref<engine::AnimationController> anim;
 
+  /// Takes the controller on the same object.
   void on_start() override;
   /// Clears Morwick's outside alert every frame (her decision recomputes it anyway).
   void on_frame() override;
+  /// A tornado, a sword or a car coming in hurts; the last blow removes the object.
   void on_trigger_enter(engine::Collider& other) override;
+  /// A sword drawn out hurts again.
   void on_trigger_exit(engine::Collider& other) override;
 
   /// "Hit" and its sound (a delayed call after a weapon lands).

@@ -56,6 +56,7 @@ class EnemyController final : public engine::Component, public engine::DebugDraw
   float radiuToSearch = 0;
   /// Her two voices when she attacks.
   engine::Ref<engine::AudioSource> MorwickSound;
+  /// The second voice (the strike).
   engine::Ref<engine::AudioSource> MorwickSound2;
   /// Her footsteps, stopped when she attacks.
   engine::Ref<engine::AudioSource> footstepsSound;
@@ -72,7 +73,9 @@ class EnemyController final : public engine::Component, public engine::DebugDraw
   /// A new attack routine may start; false while one waits.
   bool damgeOnce = true;
 
+  /// Registers `instance`.
   void on_create() override;
+  /// Looks up the player's camera, her agent, her state machine and the player's controller.
   void on_start() override;
   /// The per-frame decision: patrol, chase or attack.
   void on_frame() override;

@@ -13,6 +13,7 @@ class FieldOfView final : public engine::Component {
   /// The idle radius, metres.
   float viewRadius = 0;
 
+  /// Registers `instance`.
   void on_create() override;
 
   static void describe(engine::SchemaBuilder<FieldOfView>& s);

@@ -13,7 +13,9 @@ class forSoundDetection final : public engine::Component {
   /// The hearing volume created last.
   static engine::Ref<forSoundDetection> instance;
 
+  /// Registers `instance`.
   void on_create() override;
+  /// The player walking in while her hearing is armed (and not hiding) gives themselves away.
   void on_trigger_enter(engine::Collider& other) override;
 
   static void describe(engine::SchemaBuilder<forSoundDetection>&) {}

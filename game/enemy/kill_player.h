@@ -48,7 +48,9 @@ class KillPlayer final : public engine::Component {
   /// Armed: touching the player captures.
   bool ReadyTokill = false;
 
+  /// Registers `instance`.
   void on_create() override;
+  /// Runs the view cone.
   void on_frame() override;
   /// Touching the player while armed captures; any other solid contact clears `CanKill`.
   void on_trigger_enter(engine::Collider& other) override;

@@ -23,9 +23,11 @@ class MorwickGait final : public engine::Component {
   engine::Ref<engine::Object> head;
   /// Shoulder pivots; the right hand holds the cleaver.
   engine::Ref<engine::Object> left_arm;
+  /// The right shoulder pivot.
   engine::Ref<engine::Object> right_arm;
   /// Step out from under the hem.
   engine::Ref<engine::Object> left_foot;
+  /// The right foot.
   engine::Ref<engine::Object> right_foot;
   /// Sounded at each footfall.
   engine::Ref<engine::AudioSource> footsteps;
@@ -38,7 +40,9 @@ class MorwickGait final : public engine::Component {
   /// From this speed on she runs, metres per second.
   float run_speed = 2.2f;
 
+  /// Remembers each limb's rest pose.
   void on_start() override;
+  /// Poses the limbs for this frame.
   void on_late_frame() override;
 
   static void describe(engine::SchemaBuilder<MorwickGait>& s);

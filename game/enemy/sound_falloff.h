@@ -17,7 +17,9 @@ class SoundFalloff final : public engine::Component {
   /// Silent from here on, metres.
   float far_distance = 14.0f;
 
+  /// Takes the source and its full volume.
   void on_start() override;
+  /// Sets this frame's volume.
   void on_late_frame() override;
 
   /// The share of the full volume heard at `distance` metres.
