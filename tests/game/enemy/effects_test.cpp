@@ -12,6 +12,7 @@
 #include "game/enemy/fireball.h"
 #include "game/enemy/morwick_gait.h"
 #include "game/enemy/round_start.h"
+#include "game/enemy/spatial_sound.h"
 #include "tests/game/enemy/enemy_fixture.h"
 #include "tests/game/frontend/services_fixture.h"
 
@@ -207,4 +208,19 @@ TEST(MorwickGait, HerPlantedFootKeepsStillOnTheFloorWhileSheWalks) {
     before = now;
   }
   EXPECT_NEAR(static_cast<float>(still) / static_cast<float>(frames), 0.5f, 0.1f) << "planted half the time";
+}
+
+TEST(SpatialSound, FadesWithDistanceAndPansToHerSide) {
+  SpatialSound s;
+  s.near_distance = 2;
+  s.far_distance = 12;
+  s.pan_width = 0.8f;
+  EXPECT_FLOAT_EQ(s.gain_at(1), 1);
+  EXPECT_FLOAT_EQ(s.gain_at(7), 0.25f);
+  EXPECT_FLOAT_EQ(s.gain_at(12), 0);
+  const Vec3 ear{0, 1.6f, 0}, right{1, 0, 0};
+  EXPECT_NEAR(s.pan_for(ear, right, {-3, 0, 0}), -0.8f, 1e-6f) << "on the listener's left";
+  EXPECT_NEAR(s.pan_for(ear, right, {0, 0, 5}), 0, 1e-6f) << "straight ahead";
+  EXPECT_NEAR(s.pan_for(ear, right, {2, 0, 2}), 0.8f * std::sqrt(0.5f), 1e-5f) << "ahead to the right";
+  EXPECT_FLOAT_EQ(s.pan_for(ear, right, {0, 0, 0}), 0) << "right under the listener";
 }
