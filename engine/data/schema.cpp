@@ -2,6 +2,10 @@
 
 #include "engine/core/format.h"
 
+#include <cmath>
+#include <limits>
+#include <map>
+
 #include "engine/core/build_config.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -45,23 +49,57 @@ bool call_method(Component& component, std::string_view method, const nlohmann::
   WorldReadContext ctx;
   ctx.file = engine::format("call {}.{}", component.type().name, method);
   bool threw = false;
-  auto note = [&](const char* what) {
-    report_hook_failure(component, m->name.c_str(), what);
-    threw = true;
-  };
   try {
     if (m->params.empty())
       m->call0(schema->self_of(&component));
     else
       m->call(schema->self_of(&component), args, ctx);
-  } catch (const std::exception& e) {
-    note(e.what());
   } catch (...) {
-    note("an unknown exception");
+    report_hook_failure(component, m->name.c_str(), std::current_exception());
+    threw = true;
   }
   if (threw) return false;
   for (const auto& p : ctx.problems) log_error(p.text());
   return ctx.problems.empty();
+}
+
+namespace {
+bool holds(const ValueType& type, void* value, const void* address, std::string& path);
+
+bool find_holder(const Schema& schema, void* owner, const void* address, std::string& path) {
+  for (const FieldInfo& f : schema.fields) {
+    if (!f.address) continue;
+    void* at = f.address(owner);
+    const size_t mark = path.size();
+    if (!path.empty()) path.push_back('.');
+    path.append(f.name);
+    if (holds(*f.type, at, address, path)) return true;
+    path.resize(mark);
+  }
+  return false;
+}
+
+// True when `value` (of `type`) is `address` or holds it; appends the way in to `path`.
+bool holds(const ValueType& type, void* value, const void* address, std::string& path) {
+  if (type.kind == ValueKind::ObjectRef || type.kind == ValueKind::ComponentRef) return value == address;
+  if (const Schema* record = type.record()) return find_holder(*record, value, address, path);
+  if (const ValueType* element = type.element()) {
+    for (size_t i = 0, n = type.size(value); i < n; ++i) {
+      const size_t mark = path.size();
+      path.push_back('[');
+      path.append(std::to_string(i));
+      path.push_back(']');
+      if (holds(*element, type.at(value, i), address, path)) return true;
+      path.resize(mark);
+    }
+  }
+  return false;
+}
+}  // namespace
+
+std::string field_holding(const Schema& schema, void* owner, const void* address) {
+  std::string path;
+  return find_holder(schema, owner, address, path) ? path : std::string();
 }
 
 namespace detail {
@@ -90,7 +128,12 @@ bool read_floats(const nlohmann::json& j, float* out, size_t n, ReadContext& ctx
       ctx.error(engine::format("expected a {}: element {} is {}", what, i, json_kind(j[i])));
       return false;
     }
-    out[i] = j[i].get<float>();
+    const double d = j[i].get<double>();
+    if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+      ctx.error(engine::format("expected a {}: element {} ({}) is out of range for a float", what, i, j[i].dump()));
+      return false;
+    }
+    out[i] = static_cast<float>(d);
   }
   return true;
 }
@@ -291,4 +334,26 @@ bool Codec<Color>::from(Color& c, const nlohmann::json& j, ReadContext& ctx) {
 }
 
 }  // namespace detail
+
+bool ValueType::append_json(void*, const nlohmann::json&, ReadContext& ctx) const {
+  ctx.error("only an array can be added to, and this is " + type_name());
+  return false;
+}
+
+namespace {
+std::map<std::string, NamedRecordCheck, std::less<>>& named_records() {
+  static std::map<std::string, NamedRecordCheck, std::less<>> m;
+  return m;
+}
+}  // namespace
+
+void register_named_records(std::string section, NamedRecordCheck check) {
+  named_records()[std::move(section)] = std::move(check);
+}
+
+const NamedRecordCheck* named_records_of(std::string_view section) {
+  auto it = named_records().find(section);
+  return it == named_records().end() ? nullptr : &it->second;
+}
+
 }  // namespace engine

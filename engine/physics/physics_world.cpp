@@ -489,17 +489,19 @@ void PhysicsWorld::deliver(const Event& event) {
   const Pair& pair = event.pair;
   if (!still_paired(pair)) return;
   // Every live component of `self` that overrides the hook; stops once the pair is broken.
-  auto each_receiver = [&](Object& self, uint32_t hook, auto&& call) {
+  auto each_receiver = [&](Object& self, uint32_t hook, const char* hook_name, auto&& call) {
     for (size_t i = 0; i < self.component_count() && still_paired(pair); ++i) {
       Component& c = self.component(i);
-      if ((c.type().hooks & hook) && c.is_live()) call(c);
+      // A failing callback (an empty reference in game code) ends that call only, like any hook.
+      if ((c.type().hooks & hook) && c.is_live()) guarded(c, hook_name, [&] { call(c); });
     }
   };
   if (pair.trigger) {
     Collider& a = *pair.a;
     Collider& b = *pair.b;
-    each_receiver(a.object(), kHookTrigger, [&](Component& c) { event.enter ? c.on_trigger_enter(b) : c.on_trigger_exit(b); });
-    each_receiver(b.object(), kHookTrigger, [&](Component& c) { event.enter ? c.on_trigger_enter(a) : c.on_trigger_exit(a); });
+    const char* name = event.enter ? "on_trigger_enter" : "on_trigger_exit";
+    each_receiver(a.object(), kHookTrigger, name, [&](Component& c) { event.enter ? c.on_trigger_enter(b) : c.on_trigger_exit(b); });
+    each_receiver(b.object(), kHookTrigger, name, [&](Component& c) { event.enter ? c.on_trigger_enter(a) : c.on_trigger_exit(a); });
     return;
   }
   auto body_velocity_of = [this](Collider& c) {
@@ -522,8 +524,8 @@ void PhysicsWorld::deliver(const Event& event) {
   for_b.rigid_body = body_of(*pair.a);
   for_b.contact = {event.contact.point, -event.contact.normal, event.contact.separation};
   for_b.relative_velocity = vb - va;
-  each_receiver(pair.a->object(), kHookCollision, [&](Component& c) { c.on_collision_enter(for_a); });
-  each_receiver(pair.b->object(), kHookCollision, [&](Component& c) { c.on_collision_enter(for_b); });
+  each_receiver(pair.a->object(), kHookCollision, "on_collision_enter", [&](Component& c) { c.on_collision_enter(for_a); });
+  each_receiver(pair.b->object(), kHookCollision, "on_collision_enter", [&](Component& c) { c.on_collision_enter(for_b); });
 }
 
 // ---- queries ------------------------------------------------------------------------------
@@ -547,6 +549,38 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance) {
   return raycast(origin, direction, hit, max_distance, default_layers_);
+}
+
+namespace {
+bool within(const Object& object, const Object& root) {
+  for (const Object* o = &object; o; o = o->parent())
+    if (o == &root) return true;
+  return false;
+}
+
+// A hit this close to the far end of the segment is the target's own surface.
+constexpr float kSightSlack = 1e-4f;
+}  // namespace
+
+bool PhysicsWorld::line_of_sight(Vec3 eye, Vec3 target, LayerMask blockers, RaycastHit* blocker) {
+  RaycastHit hit;
+  const float distance = glm::length(target - eye);
+  const bool blocked = distance > kSightSlack && raycast(eye, target - eye, hit, distance, blockers) &&
+                       hit.distance < distance - kSightSlack;
+  if (blocker) *blocker = blocked ? hit : RaycastHit{};
+  return !blocked;
+}
+
+bool PhysicsWorld::line_of_sight(Vec3 eye, const Object& target, LayerMask blockers, RaycastHit* blocker) {
+  RaycastHit hit;
+  const Vec3 to = target.transform().position();
+  const float distance = glm::length(to - eye);
+  bool blocked = distance > kSightSlack && raycast(eye, to - eye, hit, distance, blockers);
+  // The first surface met is the target's own: nothing stands in front of it.
+  if (blocked && (hit.distance >= distance - kSightSlack || (hit.object() && within(*hit.object(), target))))
+    blocked = false;
+  if (blocker) *blocker = blocked ? hit : RaycastHit{};
+  return !blocked;
 }
 
 std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask, bool include_triggers) {
@@ -609,6 +643,14 @@ bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance, L
 
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance) {
   return physics().raycast(origin, direction, hit, max_distance);
+}
+
+bool line_of_sight(Vec3 eye, Vec3 target, LayerMask blockers, RaycastHit* blocker) {
+  return physics().line_of_sight(eye, target, blockers, blocker);
+}
+
+bool line_of_sight(Vec3 eye, const Object& target, LayerMask blockers, RaycastHit* blocker) {
+  return physics().line_of_sight(eye, target, blockers, blocker);
 }
 
 std::vector<Collider*> overlap_sphere(Vec3 center, float radius, LayerMask mask) {
