@@ -934,13 +934,6 @@ bool parse_json_text(std::string_view text, const std::string& file, nlohmann::j
   } catch (const std::exception& e) {
     problems.push_back({file, "", std::string("not valid JSON: ") + e.what()});
     return false;
-  } catch (const nlohmann::json::exception& e) {
-    // A number past the double range ("1e999") is refused as out of range, not as a parse error.
-    std::string what = e.what();
-    const size_t bracket = what.find("] ");
-    if (bracket != std::string::npos) what = what.substr(bracket + 2);
-    problems.push_back({file, "/", "not valid JSON: " + what});
-    return false;
   }
   if (ok) {
     out = std::move(doc);
