@@ -61,12 +61,7 @@ class SqliteDamagedStart : public ::testing::Test {
   // journal (copied from a store left open).
   static void SetUpTestSuite() {
     saved_ = new testing_support::TempDir;
-    testing_support::TempDir made;
-    ASSERT_TRUE(testing_support::write_saved_store(made.path(), kKeys));
-    engine::SqlitePrefs store(made.path());
-    store.set_int("journal", 1);
-    store.commit();
-    for (const char* name : {"prefs.db", "prefs.db-wal", "prefs.db.bak"}) fs::copy(made.path() / name, saved_->path() / name);
+    ASSERT_TRUE(testing_support::write_saved_store_with_journal(saved_->path(), kKeys));
   }
   static void TearDownTestSuite() {
     delete saved_;
