@@ -1,0 +1,18 @@
+#include "game/frontend/back_key.h"
+
+#include "engine/data/registry.h"
+#include "engine/input/input_system.h"
+
+MORWICK_COMPONENT(BackKey);
+
+engine::Ref<BackKey> BackKey::claimant_;
+
+void BackKey::on_frame() {
+  if (engine::input().back_pressed()) claimant_ = this;
+}
+
+void BackKey::on_late_frame() {
+  if (claimant_ != this) return;
+  claimant_ = nullptr;
+  engine::call_bindings(on_back);
+}
