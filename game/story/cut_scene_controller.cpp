@@ -35,6 +35,9 @@ void CutSceneController::on_start() {
 
 void CutSceneController::on_frame() {
   agent_car->set_destination(carStopPoint1->transform().position());
+  // Once the timeline runs the car only holds its place: the family walking and running past it
+  // nudges it off its stop, and that must not start the timeline over.
+  if (arrived_) return;
   const float remaining = agent_car->remaining_distance();
   if (remaining <= kBrakeFar && remaining >= kBrakeNear) {
     camera->get_component<CameraShake>()->set_enabled(true);
@@ -47,6 +50,7 @@ void CutSceneController::on_frame() {
       CarStopSound->stop();
       invoke("familyActive", 1);
       a = true;
+      arrived_ = true;
     }
   } else {
     Family->set_active(false);
@@ -158,6 +162,7 @@ void CutSceneController::describe(engine::SchemaBuilder<CutSceneController>& s) 
   s.field("agent_car", &CutSceneController::agent_car)
       .field("carStopPoint1", &CutSceneController::carStopPoint1)
       .state("a", &CutSceneController::a)
+      .state("arrived", &CutSceneController::arrived_)
       .field("camera", &CutSceneController::camera)
       .field("camera1", &CutSceneController::camera1)
       .field("carStopCamera", &CutSceneController::carStopCamera)

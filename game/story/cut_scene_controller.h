@@ -72,4 +72,8 @@ class CutSceneController final : public engine::Component {
   void NextScene();
 
   static void describe(engine::SchemaBuilder<CutSceneController>& s);
+
+ private:
+  /// The timeline has started (the car stopped once).
+  bool arrived_ = false;
 };
