@@ -8,7 +8,9 @@ MORWICK_COMPONENT(BackKey);
 engine::Ref<BackKey> BackKey::claimant_;
 
 void BackKey::on_frame() {
-  if (engine::input().back_pressed()) claimant_ = this;
+  if (!engine::input().back_pressed()) return;
+  if (while_shown.was_set() && !(while_shown && while_shown->active_in_hierarchy())) return;
+  claimant_ = this;
 }
 
 void BackKey::on_late_frame() {
