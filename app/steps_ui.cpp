@@ -1,5 +1,6 @@
 // Scenario steps of the presentation: `click PATH` (a UI button, through the same hit test as
-// the pointer), `key down|up|tap KEY` (taking effect from the next frame) and `screenshot FILE`.
+// the pointer), `key down|up|tap KEY` (taking effect from the next frame), `type TEXT` (typed
+// into the focused input field in the next frame, as the keyboard would) and `screenshot FILE`.
 #include "app/scenario.h"
 #include "engine/core/key.h"
 #include "engine/core/object.h"
@@ -53,6 +54,14 @@ bool step_key(app::ScenarioRun& run, const app::ScenarioLine& line) {
   return true;
 }
 
+bool step_type(app::ScenarioRun& run, const app::ScenarioLine& line) {
+  if (line.words.size() != 2) return run.malformed(line, "type TEXT");
+  auto* in = run.world().find_system<engine::InputSystem>();
+  if (!in) return run.fail(line, "no input is installed");
+  in->queue_text(line.words[1]);
+  return true;
+}
+
 bool step_screenshot(app::ScenarioRun& run, const app::ScenarioLine& line) {
   if (line.words.size() != 2) return run.malformed(line, "screenshot FILE");
   std::string error;
@@ -64,6 +73,7 @@ bool step_screenshot(app::ScenarioRun& run, const app::ScenarioLine& line) {
 [[maybe_unused]] const bool kUiSteps = [] {
   app::register_step("click", step_click);
   app::register_step("key", step_key);
+  app::register_step("type", step_type);
   app::register_step("screenshot", step_screenshot);
   return true;
 }();
