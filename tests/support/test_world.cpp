@@ -6,6 +6,12 @@ namespace testing_support {
 
 std::string content_dir() { return MORWICK_CONTENT_DIR; }
 
+void use_stand_in_scenes(engine::World& world) {
+  engine::BuildConfig build = world.build();
+  for (engine::BuildScene& scene : build.scenes) scene.file = "tests/support/stand_in_scene.json";
+  world.set_build_config(build);
+}
+
 TestWorld::TestWorld(bool load_build) {
   engine::WorldDef def;
   def.content_dir = content_dir();

@@ -45,4 +45,9 @@ class TempDir {
 /// The repository folder (config/, scenes/, assets/).
 std::string content_dir();
 
+/// Keeps the build list's names and indices but loads tests/support/stand_in_scene.json (one
+/// object, "StandIn") for every entry: scene loads without any of the game's scenes and their
+/// services.
+void use_stand_in_scenes(engine::World& world);
+
 }  // namespace testing_support
