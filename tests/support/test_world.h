@@ -50,4 +50,7 @@ std::string content_dir();
 /// services.
 void use_stand_in_scenes(engine::World& world);
 
+/// The log lines since `engine::log_count()` returned `since`, one "level: text" a line.
+std::string log_text_since(size_t since);
+
 }  // namespace testing_support
