@@ -12,6 +12,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/flow/game_manager.h"
 #include "game/save/preferences.h"
+#include "game/side/bus_selection.h"
 #include "game/story/dialouge.h"
 
 MORWICK_COMPONENT(LevelManager);
@@ -109,9 +110,20 @@ void LevelManager::SpawnPlayer() {
   engine::Transform& spawn = level().SpawnPoint->transform();
   engine::Object* moved = PlayerMain.get();
   if (usingBusSelection) {
-    // The vehicle screen is not part of this game yet: the first vehicle is the chosen one.
-    const size_t vehicle = 0;
-    moved = &PlayerMain->child(vehicle);
+    // The vehicle the selection screen left chosen. A scene with fewer vehicles than the
+    // selection offers drives its last one rather than reaching past its children.
+    const int count = static_cast<int>(PlayerMain->child_count());
+    if (count == 0) {
+      engine::log_warning("'{}' holds no vehicle to drive", PlayerMain->name());
+      return;
+    }
+    int vehicle = BusSelection::vehcileNumber;
+    if (vehicle < 1 || vehicle > count) {
+      engine::log_warning("vehicle {} is not under '{}' (it has {}); driving vehicle {}", vehicle, PlayerMain->name(),
+                          count, std::clamp(vehicle, 1, count));
+      vehicle = std::clamp(vehicle, 1, count);
+    }
+    moved = &PlayerMain->child(static_cast<size_t>(vehicle - 1));
     moved->set_active(true);
   }
   moved->transform().set_position(spawn.position());
