@@ -3,3 +3,4 @@ list(APPEND FOLDER_SOURCES vehicle_movement_old.cpp motion_control.cpp bus_selec
 list(APPEND FOLDER_SOURCES camera_fallow.cpp camera_move.cpp quorvel_camera.cpp camera_operate.cpp)
 list(APPEND FOLDER_SOURCES camera_profile.cpp camera_controller.cpp)
 list(APPEND FOLDER_SOURCES hold_button.cpp)
+list(APPEND FOLDER_SOURCES road_exit_notice.cpp)
