@@ -147,6 +147,9 @@ void LevelManager::HideInstruction() {
   engine::AudioListener::set_paused(false);
   engine::set_time_scale(1);
   show(Game_Elements.Instruction_Panel, false);
+  // Only a scene with the intro plays it: the vehicle scenes run levels too, and must neither
+  // use up the first play of the house nor reach for an intro they do not have.
+  if (!Lvl1CutScene.was_set()) return;
   if (engine::prefs().get_int("NO_OF_TIMES_PLAYED", 0) == 1 && GameManager::Instance().CurrentLevel == 1) {
     LevelTime = kFirstPlayTime;
     show(Lvl1CutScene, true);
