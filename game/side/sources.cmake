@@ -4,3 +4,4 @@ list(APPEND FOLDER_SOURCES camera_fallow.cpp camera_move.cpp quorvel_camera.cpp 
 list(APPEND FOLDER_SOURCES camera_profile.cpp camera_controller.cpp)
 list(APPEND FOLDER_SOURCES hold_button.cpp)
 list(APPEND FOLDER_SOURCES road_exit_notice.cpp)
+list(APPEND FOLDER_SOURCES rig_selector.cpp)
