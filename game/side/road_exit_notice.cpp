@@ -12,7 +12,8 @@ void RoadExitNotice::describe(engine::SchemaBuilder<RoadExitNotice>& s) {
 
 void RoadExitNotice::on_frame() {
   const LevelManager* run = LevelManager::instance.get();
-  if (!run || !run->IsFall || panel->active_self()) return;
+  // Past the finish the road ends: a run already won is not lost by running off its end.
+  if (!run || !run->IsFall || run->Objectives <= 0 || panel->active_self()) return;
   since = since < 0 ? 0 : since + engine::delta_time();
   if (since >= delay) panel->set_active(true);
 }
