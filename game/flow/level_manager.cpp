@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
 #include "engine/input/input_system.h"
@@ -237,7 +238,7 @@ void LevelManager::UpdateLevel() {
   Preferences& progress = Preferences::Instance();
   if (Current == progress.Level && Current < level_count()) {
     progress.Level += 1;
-    engine::prefs().set_int("IsThumbsup", engine::prefs().get_int("IsThumbsup", 0) + 1);
+    engine::prefs().set_int("IsThumbsup", engine::saturating_add(engine::prefs().get_int("IsThumbsup", 0), 1));
   }
 }
 
@@ -259,7 +260,7 @@ void LevelManager::RetryLevel() {
 void LevelManager::NextLevel() {
   if (Current == level_count()) return;
   GameManager& game = GameManager::Instance();
-  game.CurrentLevel += 1;
+  game.CurrentLevel = engine::saturating_add(game.CurrentLevel, 1);
   game.SessionStatus = 1;
   show(Game_Elements.LoadingScreen, true);
   world().scenes().load(world().scenes().active_index());
@@ -306,7 +307,7 @@ engine::Routine GameTutorial::NextStep(int step) {
       engine::log_warning("the tutorial is done, but no object tagged GameController has a LevelManager");
       co_return;
     }
-    manager->Objectives -= 1;
+    manager->Objectives = engine::saturating_sub(manager->Objectives, 1);
     manager->OnLevelCheck();
   } else {
     show(MsgPanel, true);

@@ -1,5 +1,6 @@
 #include "game/player/door.h"
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/data/registry.h"
 #include "engine/input/input_system.h"
@@ -30,6 +31,6 @@ void Door::on_frame() {
   _Animation->play();
   _AudioSource->clip = audioClipLock;
   _AudioSource->play();
-  num += 1;
+  num = engine::saturating_add(num, 1);  // a scene may start the count anywhere
   if (num > 1) num = 0;
 }

@@ -232,6 +232,24 @@ TEST(LevelRun, WinPaysAndUnlocksOnlyWhenTheHighestUnlockedLevelIsWon) {
   }
 }
 
+TEST(LevelRun, WinRewardAndBadgeCountHoldAtTheIntLimitOfATamperedStore) {
+  LevelRun r(std::vector<LevelSpec>(10, LevelSpec{1, false, 0}));
+  r.t.prefs().set_int("level", 3);
+  r.t.prefs().set_int("coins", 2147483600);
+  r.t.prefs().set_int("IsThumbsup", 2147483647);
+  GameManager::Instance().CurrentLevel = 3;
+  GameManager::Instance().SessionStatus = 1;
+  r.open();
+  r.play();
+  r.lm->Objectives -= 1;
+  r.lm->OnLevelCheck();
+  r.seconds(2.05);
+  EXPECT_EQ(r.t.prefs().get_int("coins"), 2147483647) << "not wrapped round to a negative balance";
+  EXPECT_EQ(r.complete_coins->text, "2147483647");
+  EXPECT_EQ(r.t.prefs().get_int("IsThumbsup"), 2147483647);
+  EXPECT_EQ(r.t.prefs().get_int("level"), 4);
+}
+
 TEST(LevelRun, FirstPlayOfLevelOneShortensTheClockAndStartsTheIntroOnce) {
   LevelRun r({{1, true, 300}, LevelSpec{}});
   r.t.prefs().set_int("NO_OF_TIMES_PLAYED", 1);
