@@ -34,6 +34,8 @@ struct ComponentType {
   Schema* schema = nullptr;
   /// May be placed in only one scene of the build (`morwick check` reports a second).
   bool once_per_build = false;
+  /// A sample's component (samples/): `morwick check` reports one in a scene of the build.
+  bool sample_only = false;
   /// True for the engine's own components (colliders, sources, UI); false for game ones.
   bool engine_type = false;
 };
