@@ -19,14 +19,14 @@ constexpr float kCameraGlide = 5;    // share of the way per second
 }  // namespace
 
 void BusSelection::describe(engine::SchemaBuilder<BusSelection>& s) {
-  s.field("buses", &BusSelection::buses)
-      .field("specs", &BusSelection::specs)
+  s.field("buses", &BusSelection::buses).required()
+      .field("specs", &BusSelection::specs).required()
       .field("prices", &BusSelection::prices)
-      .field("lockImage", &BusSelection::lockImage)
-      .field("buyButton", &BusSelection::buyButton)
-      .field("price", &BusSelection::price)
-      .field("totalEarning", &BusSelection::totalEarning)
-      .field("NoCashpanl", &BusSelection::NoCashpanl)
+      .field("lockImage", &BusSelection::lockImage).required()
+      .field("buyButton", &BusSelection::buyButton).required()
+      .field("price", &BusSelection::price).optional()
+      .field("totalEarning", &BusSelection::totalEarning).optional()
+      .field("NoCashpanl", &BusSelection::NoCashpanl).required()
       .field("cameraOffset", &BusSelection::cameraOffset)
       .field("activeObjectIdx", &BusSelection::activeObjectIdx)
       .property<int>("vehcileNumber", [](const BusSelection&) { return vehcileNumber; }, nullptr, false)
@@ -64,13 +64,14 @@ void BusSelection::SetLock() {
   if (owned == 1) {
     lockImage->set_active(false);
     buyButton->set_active(false);
-    price->text = " ";
+    if (engine::Text* label = optional_ref(price)) label->text = " ";
   } else if (owned == 0) {
-    price->text = std::to_string(prices.at(static_cast<size_t>(vehcileNumber - 1)));
+    const int cost = prices.at(static_cast<size_t>(vehcileNumber - 1));
+    if (engine::Text* label = optional_ref(price)) label->text = std::to_string(cost);
     lockImage->set_active(true);
     buyButton->set_active(true);
   }
-  totalEarning->text = std::to_string(Preferences::Instance().Coins);
+  if (engine::Text* balance = optional_ref(totalEarning)) balance->text = std::to_string(Preferences::Instance().Coins);
 }
 
 void BusSelection::SetSpecsAndGUn() {

@@ -37,9 +37,9 @@ void clamp_zoom(Camera& camera, const CameraProfile& p) {
 
 void CameraController::describe(engine::SchemaBuilder<CameraController>& s) {
   s.field("Camera_Profile", &CameraController::Camera_Profile)
-      .field("Camera_ToUse", &CameraController::Camera_ToUse)
-      .field("UI_Camera", &CameraController::UI_Camera)
-      .field("FollowTarget", &CameraController::FollowTarget)
+      .field("Camera_ToUse", &CameraController::Camera_ToUse).optional()
+      .field("UI_Camera", &CameraController::UI_Camera).optional()
+      .field("FollowTarget", &CameraController::FollowTarget).optional()
       .field("TargetOffset", &CameraController::TargetOffset)
       .state("CamOrigin", &CameraController::CamOrigin)
       .state("Difference", &CameraController::Difference);

@@ -11,7 +11,7 @@ constexpr engine::Vec3 kShoulder{0.75f, 2, 0};
 }  // namespace
 
 void cameraFallow::describe(engine::SchemaBuilder<cameraFallow>& s) {
-  s.field("target", &cameraFallow::target)
+  s.field("target", &cameraFallow::target).required()
       .field("distance", &cameraFallow::distance)
       .field("height", &cameraFallow::height)
       .field("damping", &cameraFallow::damping)

@@ -66,7 +66,7 @@ class HoverVehicle : public engine::Component {
         .field("hoverHeight", &HoverVehicle::hoverHeight)
         .field("hoverForce", &HoverVehicle::hoverForce)
         .field("hoverPID", &HoverVehicle::hoverPID)
-        .field("shipBody", &HoverVehicle::shipBody)
+        .field("shipBody", &HoverVehicle::shipBody).required()
         .field("terminalVelocity", &HoverVehicle::terminalVelocity)
         .field("hoverGravity", &HoverVehicle::hoverGravity)
         .field("fallGravity", &HoverVehicle::fallGravity)

@@ -11,7 +11,7 @@
 MORWICK_COMPONENT(MotionControl);
 
 void MotionControl::describe(engine::SchemaBuilder<MotionControl>& s) {
-  s.field("target", &MotionControl::target)
+  s.field("target", &MotionControl::target).optional()
       .field("movespeed", &MotionControl::movespeed)
       .field("rotationSpeed", &MotionControl::rotationSpeed)
       .field("width", &MotionControl::width)

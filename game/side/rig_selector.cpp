@@ -6,8 +6,8 @@
 MORWICK_COMPONENT(RigSelector);
 
 void RigSelector::describe(engine::SchemaBuilder<RigSelector>& s) {
-  s.field("rigs", &RigSelector::rigs)
-      .field("captions", &RigSelector::captions)
+  s.field("rigs", &RigSelector::rigs).required()
+      .field("captions", &RigSelector::captions).optional()
       .field("current", &RigSelector::current)
       .method("Select", &RigSelector::Select);
 }
@@ -23,6 +23,7 @@ void RigSelector::Select(int index) {
   // Off first, then on: two main cameras must never be live at once.
   for (size_t i = 0; i < rigs.size(); ++i)
     if (static_cast<int>(i) != index) rigs[i]->set_active(false);
-  for (size_t i = 0; i < captions.size(); ++i) captions[i]->set_active(static_cast<int>(i) == index);
+  for (size_t i = 0; i < captions.size(); ++i)
+    if (engine::Object* caption = captions[i].get()) caption->set_active(static_cast<int>(i) == index);
   rigs[static_cast<size_t>(index)]->set_active(true);
 }

@@ -7,7 +7,7 @@
 MORWICK_COMPONENT(RoadExitNotice);
 
 void RoadExitNotice::describe(engine::SchemaBuilder<RoadExitNotice>& s) {
-  s.field("panel", &RoadExitNotice::panel).field("delay", &RoadExitNotice::delay).state("since", &RoadExitNotice::since);
+  s.field("panel", &RoadExitNotice::panel).required().field("delay", &RoadExitNotice::delay).state("since", &RoadExitNotice::since);
 }
 
 void RoadExitNotice::on_frame() {

@@ -9,7 +9,12 @@
 MORWICK_COMPONENT(SpeedGauge);
 
 void SpeedGauge::describe(engine::SchemaBuilder<SpeedGauge>& s) {
-  s.field("PlayerMain", &SpeedGauge::PlayerMain).field("fill", &SpeedGauge::fill).field("label", &SpeedGauge::label);
+  s.field("PlayerMain", &SpeedGauge::PlayerMain)
+      .required()
+      .field("fill", &SpeedGauge::fill)
+      .optional()
+      .field("label", &SpeedGauge::label)
+      .optional();
 }
 
 void SpeedGauge::on_frame() {

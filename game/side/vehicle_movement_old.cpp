@@ -25,11 +25,11 @@ bool on_road(const engine::RaycastHit& hit) {
 
 void VehicleMovementold::describe(engine::SchemaBuilder<VehicleMovementold>& s) {
   describe_hover(s);
-  s.field("anim", &VehicleMovementold::anim)
-      .field("tyreLeftInner", &VehicleMovementold::tyreLeftInner)
-      .field("tyreLeftOuter", &VehicleMovementold::tyreLeftOuter)
-      .field("tyreRightInner", &VehicleMovementold::tyreRightInner)
-      .field("tyreRightOuter", &VehicleMovementold::tyreRightOuter)
+  s.field("anim", &VehicleMovementold::anim).optional()
+      .field("tyreLeftInner", &VehicleMovementold::tyreLeftInner).required()
+      .field("tyreLeftOuter", &VehicleMovementold::tyreLeftOuter).required()
+      .field("tyreRightInner", &VehicleMovementold::tyreRightInner).required()
+      .field("tyreRightOuter", &VehicleMovementold::tyreRightOuter).required()
       .state("gravity", &VehicleMovementold::gravity)
       .state("groundNormal", &VehicleMovementold::groundNormal)
       .state("Isfwd", &VehicleMovementold::Isfwd)
@@ -109,5 +109,10 @@ void VehicleMovementold::on_frame() {
     shipBody->transform().rotate({0, 1, 0});
 }
 
-void VehicleMovementold::ButtonSitPress() { anim->set_bool("IsSit", true); }
-void VehicleMovementold::ButtonSitUp() { anim->set_bool("IsSit", false); }
+// The driver figure is decoration: a vehicle without one still drives.
+void VehicleMovementold::ButtonSitPress() {
+  if (auto* a = optional_ref(anim)) a->set_bool("IsSit", true);
+}
+void VehicleMovementold::ButtonSitUp() {
+  if (auto* a = optional_ref(anim)) a->set_bool("IsSit", false);
+}
