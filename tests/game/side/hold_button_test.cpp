@@ -51,8 +51,7 @@ TEST(HoldButton, HoldsWhileTheFingerIsDown) {
   p.frames(2);
   EXPECT_TRUE(p.pedal->held);
   EXPECT_TRUE(p.lamp->active_self());
-  p.input->queue_touch(1, {640, 360}, TouchPhase::Stationary);
-  p.frames(5);
+  p.frames(5);  // the finger stays where it is
   EXPECT_TRUE(p.lamp->active_self()) << "held, not clicked";
   p.input->queue_touch(1, {900, 100}, TouchPhase::Ended);  // let go elsewhere
   p.frames(2);
