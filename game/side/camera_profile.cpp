@@ -22,25 +22,6 @@ std::optional<engine::PointerButton> mouse_button(std::string_view name) {
   return std::nullopt;
 }
 
-// Reads a profile even while a scene is only checked, so that the controllers naming it are
-// checked against it; problems land in the outer context.
-class ProfileContext final : public engine::ReadContext {
- public:
-  explicit ProfileContext(engine::ReadContext& outer) : outer_(outer) {
-    file = outer.file;
-    const std::string p = outer.path();
-    base_path = p == "/" ? "" : p;
-  }
-  ~ProfileContext() override {
-    for (auto& p : problems) outer_.problems.push_back(std::move(p));
-  }
-  engine::Object* object_by_id(std::string_view id) override { return outer_.object_by_id(id); }
-  const engine::BuildConfig* build() const override { return outer_.build(); }
-
- private:
-  engine::ReadContext& outer_;
-};
-
 [[maybe_unused]] const bool registered = [] {
   engine::register_scene_section(
       "camera_profiles", [](engine::World&, engine::Scene&, const nlohmann::json& j, engine::ReadContext& outer) {
@@ -50,7 +31,8 @@ class ProfileContext final : public engine::ReadContext {
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
           engine::PathScope at(outer, it.key());
-          ProfileContext ctx(outer);
+          // Read even while only checking, so the controllers naming a profile find it.
+          engine::ApplyingContext ctx(outer);
           CameraProfile profile;
           engine::value_type_of<CameraProfile>().from_json(&profile, it.value(), ctx);
           if (!profile.drag_key_known()) {
