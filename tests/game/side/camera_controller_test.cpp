@@ -7,6 +7,7 @@
 #include "engine/data/scene_reader.h"
 #include "engine/input/input_system.h"
 #include "game/side/camera_controller.h"
+#include "tests/game/side/side_input.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -24,10 +25,7 @@ struct Strategy {
 
   explicit Strategy(CameraProfile profile = edge_off()) {
     CameraProfile::define("Test", profile);
-    auto in = std::make_unique<InputSystem>();
-    input = in.get();
-    t.world().add_system(std::move(in), system_order::kInput);
-    input->set_mouse_as_touch(false);
+    input = &testing_support::add_input(t.world());
     rig = &t.world().create_object("StrategyCamera");
     rig->set_tag("MainCamera");
     rig->transform().set_position({0, 10, 0});

@@ -6,6 +6,7 @@
 #include "game/side/camera_move.h"
 #include "game/side/camera_operate.h"
 #include "game/side/quorvel_camera.h"
+#include "tests/game/side/side_input.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -18,10 +19,7 @@ struct CameraRig {
   InputSystem* input = nullptr;
   Object* camera = nullptr;
   CameraRig() {
-    auto in = std::make_unique<InputSystem>();
-    input = in.get();
-    t.world().add_system(std::move(in), system_order::kInput);
-    input->set_mouse_as_touch(false);
+    input = &testing_support::add_input(t.world());
     camera = &t.world().create_object("Camera");
   }
   void frame(float dt = 1.0f / 60) { t.frames(1, dt); }

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/flow/panel_switch.h"
 #include "game/side/hold_button.h"
+#include "tests/game/side/side_input.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -22,9 +23,7 @@ struct Pedal {
   HoldButton* pedal = nullptr;
   Object* lamp = nullptr;
   Pedal() {
-    auto in = std::make_unique<InputSystem>();
-    input = in.get();
-    t.world().add_system(std::move(in), system_order::kInput);
+    input = &testing_support::add_input(t.world());
     t.world().add_system(std::make_unique<UiSystem>(), system_order::kUi);
     lamp = &t.world().create_object("Lamp");
     auto& lamp_switch = lamp->add_component<PanelSwitch>();
