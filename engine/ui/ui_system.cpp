@@ -109,11 +109,11 @@ void UiSystem::add_node(Object& object, int parent_index) {
     Component& c = object.component(i);
     if (!c.is_live()) continue;
     if (!n.graphic)
-      if (auto* g = dynamic_cast<UiGraphic*>(&c)) n.graphic = g;
+      if (auto* g = component_cast<UiGraphic>(&c)) n.graphic = g;
     if (!n.selectable)
-      if (auto* s = dynamic_cast<Selectable*>(&c)) n.selectable = s;
+      if (auto* s = component_cast<Selectable>(&c)) n.selectable = s;
   }
-  if (auto* slider = dynamic_cast<Slider*>(n.selectable)) slider->sync_visuals();
+  if (auto* slider = component_cast<Slider>(n.selectable)) slider->sync_visuals();
   nodes_.push_back(n);
   layout_children(object, static_cast<int>(nodes_.size() - 1));
 }
@@ -316,7 +316,7 @@ void UiSystem::shortcuts(World& world) {
   // Collected first: a click may change the tree.
   std::vector<Ref<Button>> due;
   for (const UiNode& n : nodes_) {
-    auto* b = dynamic_cast<Button*>(n.selectable);
+    auto* b = component_cast<Button>(n.selectable);
     if (b && b->shortcut != Key::None && in.key_down(b->shortcut) && b->can_interact() &&
         hit_test_last(n.screen.center()).selectable == b)
       due.emplace_back(b);
@@ -373,7 +373,7 @@ void UiSystem::build_draw_list(World& world, GlyphSource* font, UiDrawList& out)
       if (Image* g = n.selectable->graphic()) tints[g] = n.selectable->tint();
   const float blink = static_cast<float>(std::fmod(world.clock().unscaled_time, 1.0));
   for (const UiNode& n : nodes_) {
-    if (auto* img = dynamic_cast<Image*>(n.graphic)) {
+    if (auto* img = component_cast<Image>(n.graphic)) {
       Color c = img->color;
       if (auto it = tints.find(img); it != tints.end()) c = multiply(c, it->second);
       const Sprite* sprite = img->active_sprite();
@@ -384,12 +384,12 @@ void UiSystem::build_draw_list(World& world, GlyphSource* font, UiDrawList& out)
       } else {
         out.add_sprite(r, sprite, c, std::min(n.scale.x, n.scale.y));
       }
-    } else if (auto* text = dynamic_cast<Text*>(n.graphic); text && font && !text->text.empty()) {
+    } else if (auto* text = component_cast<Text>(n.graphic); text && font && !text->text.empty()) {
       const int px = static_cast<int>(std::lround(text->font_size * n.scale.y));
       out.add_text(layout_text(text->text, n.screen, px, text->alignment, text->wrap, text->line_spacing, *font),
                    text->color);
     }
-    if (auto* field = dynamic_cast<InputField*>(n.selectable); field && font) {
+    if (auto* field = component_cast<InputField>(n.selectable); field && font) {
       const float pad = 10 * n.scale.x;
       const Rect box{n.screen.x + pad, n.screen.y, std::max(n.screen.width - 2 * pad, 0.0f), n.screen.height};
       const int px = static_cast<int>(std::lround(field->font_size * n.scale.y));
