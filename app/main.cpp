@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/map.h"
 #include "app/scenario.h"
 #include "engine/core/log.h"
 #include "engine/data/checker.h"
@@ -85,9 +86,16 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", o.frames, "Stop after this many frames");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this file");
   CLI::App* check = cli.add_subcommand("check", "Check every scene of the build list and report each problem");
+  app::MapOptions map;
+  CLI::App* map_cmd = cli.add_subcommand("map", "Draw a top-down plan of a scene as a level starts into a PNG");
+  map_cmd->add_option("--scene", map.scene, "The scene to draw (default gamePlay)");
+  map_cmd->add_option("--level", map.level, "The level whose objects are switched on (default 1)");
+  map_cmd->add_option("--size", map.size, "Width and height in pixels (default 1024)")->check(CLI::Range(256, 8192));
+  map_cmd->add_option("out", map.out, "The PNG file to write")->required();
   CLI11_PARSE(cli, argc, argv);
 
   if (*check) return run_check(o.content_dir);
+  if (*map_cmd) return app::run_map(o, map);
   // The level and the mode are what the menus would have chosen on the way to a scene; from
   // the splash screen the player chooses them.
   if (o.scene.empty() && o.level) std::fprintf(stderr, "--level is ignored without --scene\n");
