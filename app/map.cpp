@@ -256,6 +256,9 @@ int run_map(const RunOptions& base, const MapOptions& map) {
   } else if (map.level != 1) {
     std::fprintf(stderr, "map: the scene '%s' has no levels; only --level 1 can be drawn\n", map.scene.c_str());
     return 2;
+  } else {
+    // Without a level list the player starts where the scene puts the player.
+    spawn = world.find_with_tag("Player");
   }
 
   const engine::BuildConfig& build = world.build();

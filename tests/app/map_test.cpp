@@ -1,0 +1,112 @@
+// The plan drawer: the spawn marker lands where the scene puts the player, facing the way the
+// player faces, and bad arguments are refused with a message.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "app/map.h"
+#include "tests/engine/render/render_fixture.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using testing_support::Picture;
+using testing_support::TempDir;
+
+app::RunOptions content() {
+  app::RunOptions o;
+  o.content_dir = testing_support::content_dir();
+  return o;
+}
+
+struct Box {
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  double cx = 0, cy = 0;
+  int n = 0;
+};
+
+// The pixels of one colour left of the legend (which shows every colour once more).
+Box find(const Picture& p, uint8_t r, uint8_t g, uint8_t b) {
+  Box box;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width * 3 / 4; ++x) {
+      const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+      if (px[0] != r || px[1] != g || px[2] != b) continue;
+      box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
+      box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+      box.cx += x, box.cy += y, ++box.n;
+    }
+  if (box.n) box.cx /= box.n, box.cy /= box.n;
+  return box;
+}
+
+TEST(Map, SpawnMarkerStandsWhereThePlayerStartsAndPointsTheWayTheyFace) {
+  TempDir dir;
+  app::MapOptions map;
+  map.scene = "tests/app/fixtures/map_room.json";
+  map.out = dir.file("room.png");
+  map.size = 800;
+  ASSERT_EQ(app::run_map(content(), map), 0);
+  Picture p;
+  ASSERT_TRUE(p.load(map.out));
+  EXPECT_EQ(p.width, 800);
+  EXPECT_EQ(p.height, 800);
+
+  // The room is 10 m square from (-5, -5) to (5, 5); the player stands at x 3, z -3: 80% of the
+  // way east, and (north up) 80% of the way down.
+  const Box floor = find(p, 232, 226, 212);
+  const Box spawn = find(p, 0, 110, 255);
+  ASSERT_GT(floor.n, 1000);
+  ASSERT_GT(spawn.n, 50);
+  // The disc's centre is under its topmost row; the facing arrow sticks out of its side.
+  double centre = 0;
+  int top = 0;
+  for (int x = spawn.x0; x <= spawn.x1; ++x) {
+    const uint8_t* px = &p.rgba[(static_cast<size_t>(spawn.y0) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+    if (px[0] == 0 && px[1] == 110 && px[2] == 255) centre += x, ++top;
+  }
+  ASSERT_GT(top, 0);
+  centre /= top;
+  const double fx = (centre - floor.x0) / double(floor.x1 - floor.x0);
+  const double fy = (spawn.cy - floor.y0) / double(floor.y1 - floor.y0);
+  EXPECT_NEAR(fx, 0.8, 0.04);
+  EXPECT_NEAR(fy, 0.8, 0.04);
+  // Facing east: the arrow reaches far right of the disc and not left, up or down.
+  EXPECT_GT(spawn.x1 - centre, 2 * (centre - spawn.x0));
+  EXPECT_LT(spawn.y1 - spawn.y0, 30);
+}
+
+TEST(Map, GameplayLevelsDrawAndBadArgumentsAreRefused) {
+  TempDir dir;
+  struct Case {
+    const char* scene;
+    int level;
+    std::string out;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"gamePlay", 10, dir.file("ten.png"), 0, ""},
+      {"NoSuchScene", 1, dir.file("a.png"), 2, "there is no scene 'NoSuchScene'"},
+      {"gamePlay", 0, dir.file("b.png"), 2, "level 0 is out of range: the scene 'gamePlay' has levels 1 to 10"},
+      {"gamePlay", 11, dir.file("c.png"), 2, "level 11 is out of range"},
+      {"tests/app/fixtures/map_room.json", 2, dir.file("d.png"), 2, "has no levels"},
+      {"gamePlay", 1, "/proc/no/such/place.png", 1, "cannot write /proc/no/such/place.png"},
+      {"gamePlay", 1, "", 2, "give the PNG file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level) + " " + c.out);
+    app::MapOptions map;
+    map.scene = c.scene;
+    map.level = c.level;
+    map.out = c.out;
+    testing::internal::CaptureStderr();
+    const int code = app::run_map(content(), map);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(std::filesystem::exists(c.out), c.code == 0);
+  }
+}
+
+}  // namespace
