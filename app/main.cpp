@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   map_cmd->add_option("--scene", map.scene, "The scene to draw (default gamePlay)");
   map_cmd->add_option("--level", map.level, "The level whose objects are switched on (default 1)");
   map_cmd->add_option("--size", map.size, "Width and height in pixels (default 1024)")->check(CLI::Range(256, 8192));
+  map_cmd->add_flag("--list", map.list, "Also print what the plan shows (spawn, items, doors, paths, radii)");
   map_cmd->add_option("out", map.out, "The PNG file to write")->required();
   CLI11_PARSE(cli, argc, argv);
 

@@ -269,6 +269,8 @@ int run_map(const RunOptions& base, const MapOptions& map) {
   std::vector<Shape> shapes;
   std::vector<Marker> items, doors, family, frames, morwick;
   std::vector<std::pair<std::vector<Vec2>, bool>> paths;  // waypoints, main
+  std::vector<std::string> path_names;
+  int hearing = 0, returning = 0;
   std::vector<std::pair<Vec2, float>> sight;
   Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
   auto grow = [&](Vec2 p) {
@@ -287,8 +289,8 @@ int run_map(const RunOptions& base, const MapOptions& map) {
       // A plan is cut at standing height: ceilings, lintels and lamps above the head are left out.
       if (f.bottom > kCutHeight) continue;
       Shape s{std::move(f.tris), kOther, 0.9f, 2};
-      if (obj.get_component<forSoundDetection>()) s.colour = kHearing, s.alpha = 0.3f, s.order = 4;
-      else if (obj.get_component<backtoMainWayPointMorwick>()) s.colour = kReturn, s.alpha = 0.3f, s.order = 4;
+      if (obj.get_component<forSoundDetection>()) s.colour = kHearing, s.alpha = 0.3f, s.order = 4, ++hearing;
+      else if (obj.get_component<backtoMainWayPointMorwick>()) s.colour = kReturn, s.alpha = 0.3f, s.order = 4, ++returning;
       else if (c->is_trigger) continue;
       else if (layer == "Walkable") s.colour = kFloor, s.alpha = 1, s.order = 0;
       else if (layer == "Hiding") s.colour = kHiding;
@@ -316,6 +318,7 @@ int run_map(const RunOptions& base, const MapOptions& map) {
       std::vector<Vec2> pts;
       for (Vec3 w : p->waypoints()) pts.push_back(flat(w));
       paths.push_back({pts, obj.name().find("Main") != std::string::npos});
+      path_names.push_back(obj.name());
     }
     if (auto* f = obj.get_component<FieldOfView>(); f && f->viewRadius > 0) sight.push_back({at, f->viewRadius});
   });
@@ -443,6 +446,31 @@ int run_map(const RunOptions& base, const MapOptions& map) {
   if (!engine::write_png(map.out, size, size, canvas.pixels(), error)) {
     std::fprintf(stderr, "map: cannot write %s: %s\n", map.out.c_str(), error.c_str());
     return 1;
+  }
+  if (map.list) {
+    // What the plan shows, as text: the level tables are made from it.
+    if (!level_text.empty()) std::printf("level %d: %s\n", map.level, level_text.c_str());
+    if (spawn) {
+      const Vec3 at = spawn->transform().position();
+      const Vec3 f = spawn->transform().forward();
+      const double heading = std::atan2(static_cast<double>(f.x), static_cast<double>(f.z)) * 180 / 3.14159265358979;
+      std::printf("spawn %s at %.2f %.2f heading %.0f\n", spawn->name().c_str(), static_cast<double>(at.x),
+                  static_cast<double>(at.z), heading < 0 ? heading + 360 : heading);
+    }
+    auto list = [](const char* kind, const std::vector<Marker>& ms) {
+      for (const Marker& m : ms)
+        std::printf("%s %s at %.2f %.2f\n", kind, m.label.c_str(), static_cast<double>(m.at.x), static_cast<double>(m.at.y));
+    };
+    list("item", items);
+    list("door", doors);
+    list("family", family);
+    list("frame", frames);
+    list("morwick", morwick);
+    for (size_t i = 0; i < paths.size(); ++i)
+      std::printf("path %s: %zu waypoints%s\n", path_names[i].c_str(), paths[i].first.size(),
+                  paths[i].second ? " (main)" : "");
+    for (const auto& [c, r] : sight) std::printf("sight radius %.1f m\n", static_cast<double>(r));
+    std::printf("hearing volumes %d, return volumes %d\n", hearing, returning);
   }
   std::printf("%s: plan of %s level %d, %zu shapes, %zu items, %zu doors, %zu paths\n", map.out.c_str(),
               map.scene.c_str(), map.level, shapes.size(), items.size(), doors.size(), paths.size());

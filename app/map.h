@@ -13,6 +13,7 @@ struct MapOptions {
   int level = 1;
   std::string out;
   int size = 1024;  // width and height in pixels
+  bool list = false;  // also print what the plan shows, one thing a line
 };
 
 /// Builds the scene headless, switches on the level's own objects, draws the plan and writes
