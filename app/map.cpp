@@ -426,7 +426,7 @@ int run_map(const RunOptions& base, const MapOptions& map) {
       {"floor", kFloor, 0},         {"other solid", kOther, 0},          {"door (key colour)", key_colour("Blue"), 0},
       {"spawn and facing", kSpawn, 3}, {"item (key colour)", kItem, 3},     {"family member", kFamily, 3},
       {"picture frame", kFrame, 0}, {"main path", kMainPath, 1},         {"noise path", kNoisePath, 1},
-      {"hearing volume", kHearing, 0}, {"return volume", kReturn, 0},    {"Morwick and her sight radius", kSight, 2},
+      {"hearing volume", kHearing, 0}, {"return volume", kReturn, 0},    {"Morwick, sight radius", kSight, 2},
   };
   canvas.text(font.get(), 16, lx, ly, "Legend", kInk);
   ly += 12;
