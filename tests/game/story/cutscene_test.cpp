@@ -23,7 +23,7 @@ using namespace engine;
 using testing_support::ServicesWorld;
 
 namespace {
-constexpr float kDt = 1.0f / 64;
+constexpr float kCutsceneDt = 1.0f / 64;
 
 /// The cutscene's cast: every object, agent, animator and sound the controller names.
 struct Cutscene : ServicesWorld {
@@ -117,7 +117,7 @@ struct Cutscene : ServicesWorld {
   /// Starts the scene and runs until the car has arrived; the arrival's game time.
   double arrive() {
     root->set_active(true);
-    for (int i = 0; i < 64 * 30 && !(c->a && o["fadeImage"]->active_self() && now() > 1); ++i) t.frames(1, kDt);
+    for (int i = 0; i < 64 * 30 && !(c->a && o["fadeImage"]->active_self() && now() > 1); ++i) t.frames(1, kCutsceneDt);
     EXPECT_TRUE(o["fadeImage"]->active_self()) << "the car arrived";
     return now();
   }
@@ -151,10 +151,10 @@ TEST(CutSceneController, TimelineRunsFromTheCarsArrivalToTheSecond) {
     const double at = steps[first].t;
     size_t end = first;
     while (end < std::size(steps) && steps[end].t == at) ++end;
-    s.t.run_for(t0 + at - 0.05 - s.now(), kDt);
+    s.t.run_for(t0 + at - 0.05 - s.now(), kCutsceneDt);
     std::vector<bool> before;
     for (size_t i = first; i < end; ++i) before.push_back(s.o[steps[i].object]->active_self());
-    s.t.run_for(t0 + at + 0.05 - s.now(), kDt);
+    s.t.run_for(t0 + at + 0.05 - s.now(), kCutsceneDt);
     for (size_t i = first; i < end; ++i) {
       EXPECT_EQ(s.o[steps[i].object]->active_self(), steps[i].active) << steps[i].object << " at " << at << " s";
       EXPECT_NE(before[i - first], steps[i].active) << steps[i].object << " switched before " << at << " s";
@@ -183,9 +183,9 @@ TEST(CutSceneController, TimelineRunsFromTheCarsArrivalToTheSecond) {
     first = end;
   }
   EXPECT_EQ(prefs().get_int("Skipwala", 0), 0) << "not before the end";
-  s.t.run_for(t0 + 24.9 - s.now(), kDt);
+  s.t.run_for(t0 + 24.9 - s.now(), kCutsceneDt);
   EXPECT_EQ(s.t.world().scenes().active_index(), -1) << "still the cutscene at 24.9 s";
-  s.t.run_for(t0 + 25.05 - s.now(), kDt);
+  s.t.run_for(t0 + 25.05 - s.now(), kCutsceneDt);
   EXPECT_EQ(prefs().get_int("Skipwala", 0), 1);
   EXPECT_EQ(s.t.world().scenes().active_name(), "TapToPlay");
 }
@@ -194,11 +194,11 @@ TEST(CutSceneController, TimelineWaitsForTheCarsPathBeforeItsArrivalCounts) {
   Cutscene s;
   s.c->agent_car->set_enabled(false);  // no path yet: the distance reads 0
   s.root->set_active(true);
-  s.t.run_for(3, kDt);
+  s.t.run_for(3, kCutsceneDt);
   EXPECT_FALSE(s.o["fadeImage"]->active_self());
   EXPECT_FALSE(s.c->is_invoking("familyActive"));
   s.c->agent_car->set_enabled(true);
-  s.t.run_for(0.5, kDt);
+  s.t.run_for(0.5, kCutsceneDt);
   EXPECT_GT(s.c->agent_car->remaining_distance(), 6) << "driving";
   EXPECT_FALSE(s.c->a);
   EXPECT_TRUE(s.o["familyInsideCar"]->active_self());
@@ -209,10 +209,10 @@ TEST(CutSceneController, SkipButtonOnlyForAPlayerWhoWatchedItAndSkippingMarksNot
     Cutscene s;
     s.set_switch("Skipwala", stored);
     s.root->set_active(true);
-    s.t.frames(2, kDt);
+    s.t.frames(2, kCutsceneDt);
     EXPECT_EQ(s.o["SkipbuttonUI"]->active_self(), stored == 1);
     s.c->skipButton();
-    s.t.frames(1, kDt);
+    s.t.frames(1, kCutsceneDt);
     EXPECT_EQ(s.t.world().scenes().active_name(), "TapToPlay");
     EXPECT_EQ(prefs().has_key("Skipwala"), stored.has_value());
     EXPECT_EQ(prefs().get_int("Skipwala", 0), stored.value_or(0));
@@ -228,7 +228,7 @@ TEST(CutSceneController, StartStopsTheMenuMusicAndTakesAnAdBreak) {
     ASSERT_TRUE(s.music->is_playing());
     const size_t since = log_count();
     s.root->set_active(true);
-    s.t.frames(1, kDt);
+    s.t.frames(1, kCutsceneDt);
     EXPECT_FALSE(s.music->is_playing());
     EXPECT_FLOAT_EQ(s.c->agent_car->speed, 6);
     EXPECT_TRUE(s.sound["CarRunSound"]->is_playing());
@@ -248,13 +248,13 @@ TEST(CameraShake, ShakesInsideItsRadiusThenRestsWhereItWasEnabled) {
   EXPECT_EQ(shake.camTransform.get(), &cam) << "its own object when unset";
   bool moved = false;
   for (int i = 0; i < 20; ++i) {
-    t.frames(1, kDt);
+    t.frames(1, kCutsceneDt);
     const float off = glm::length(cam.transform().local_position() - Vec3(1, 2, 3));
     EXPECT_LE(off, 0.3f + 1e-5f);
     moved |= off > 0;
   }
   EXPECT_TRUE(moved);
-  t.run_for(0.5, kDt);
+  t.run_for(0.5, kCutsceneDt);
   EXPECT_EQ(shake.shakeDuration, 0);
   EXPECT_EQ(cam.transform().local_position(), Vec3(1, 2, 3));
 }
