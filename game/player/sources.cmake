@@ -1,2 +1,2 @@
 set(FOLDER_SOURCES openable_piece.cpp door_new.cpp cabnet_open.cpp steel_almari.cpp drawer_open.cpp
-  open_door_morwick.cpp door.cpp moving_object.cpp)
+  open_door_morwick.cpp door.cpp moving_object.cpp flash.cpp flash_light.cpp foot_step_sound.cpp)

@@ -26,7 +26,7 @@ using testing_support::logged_since;
 using testing_support::ServicesWorld;
 
 namespace {
-struct Menu : ServicesWorld {
+struct MainMenuWorld : ServicesWorld {
   Object* root = nullptr;
   MainMenu* menu = nullptr;
   Text* money = nullptr;
@@ -35,7 +35,7 @@ struct Menu : ServicesWorld {
   Slider* music_slider = nullptr;
   Slider* sound_slider = nullptr;
 
-  Menu() {
+  MainMenuWorld() {
     GameManager::ResetInstance();
     Preferences::ResetInstanceForTests();
     root = &t.world().create_object("Menu");
@@ -55,7 +55,7 @@ struct Menu : ServicesWorld {
     menu->musicSlider = music_slider;
     menu->soundSlider = sound_slider;
   }
-  ~Menu() { AudioListener::set_volume(1); }
+  ~MainMenuWorld() { AudioListener::set_volume(1); }
 };
 }  // namespace
 
@@ -68,7 +68,7 @@ TEST(MainMenu, FirstPlayGiftIsGivenOnceAtLevelOneAndShownInTheSameStart) {
   };
   const Case cases[] = {{{}, 1, true, 1}, {0, 1, true, 1}, {1, 1, false, 1}, {2, 1, false, 2}, {0, 2, false, 0}};
   for (const Case& c : cases) {
-    Menu m;
+    MainMenuWorld m;
     m.set_switch("NO_OF_TIMES_PLAYED", c.stage);
     prefs().set_int("coins", 30);
     GameManager::Instance().CurrentLevel = c.level;
@@ -82,7 +82,7 @@ TEST(MainMenu, FirstPlayGiftIsGivenOnceAtLevelOneAndShownInTheSameStart) {
 }
 
 TEST(MainMenu, StartRunsTimeAndSoundAgainAndPlaysTheMenuMusic) {
-  Menu m;
+  MainMenuWorld m;
   set_time_scale(0);
   AudioListener::set_paused(true);
   m.t.frames(1);
@@ -94,7 +94,7 @@ TEST(MainMenu, StartRunsTimeAndSoundAgainAndPlaysTheMenuMusic) {
 }
 
 TEST(MainMenu, SlidersSetTheServicesVolumesInTheSameFrameAndMusicOffMutesEverything) {
-  Menu m;
+  MainMenuWorld m;
   m.t.frames(1);
   EXPECT_FLOAT_EQ(m.music->volume, 0.8f);
   EXPECT_FLOAT_EQ(m.effects->volume, 0.6f);
@@ -109,7 +109,7 @@ TEST(MainMenu, SlidersSetTheServicesVolumesInTheSameFrameAndMusicOffMutesEveryth
 }
 
 TEST(MainMenu, ShareCopiesTheStorePageTextAndTheLinksOpenTheBuildsAddresses) {
-  Menu m;
+  MainMenuWorld m;
   m.t.frames(1);
   m.menu->Share();
   const BuildConfig& build = m.t.world().build();
@@ -123,7 +123,7 @@ TEST(MainMenu, ShareCopiesTheStorePageTextAndTheLinksOpenTheBuildsAddresses) {
 }
 
 TEST(MainMenu, SettingsButtonsOpenAndCloseThePanelAndPlayLeadsToTheModeScreen) {
-  Menu m;
+  MainMenuWorld m;
   m.t.frames(1);
   m.menu->SettingPanelOn();
   EXPECT_TRUE(m.settings->active_self());

@@ -1,0 +1,18 @@
+#pragma once
+// Shows the pointer exactly while the options menu is open. It reads the menu's state before
+// `OnMenu` toggles it in the same frame, so it must come before `OnMenu` in the scene.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/data/schema.h"
+#include "game/save/on_menu.h"
+
+class Cursors final : public engine::Component {
+ public:
+  engine::Ref<OnMenu> _OnMenu;
+
+  void on_start() override;
+  void on_frame() override;
+
+  static void describe(engine::SchemaBuilder<Cursors>& s);
+};

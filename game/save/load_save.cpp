@@ -1,0 +1,62 @@
+#include "game/save/load_save.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/data/registry.h"
+#include "engine/platform/platform_services.h"
+#include "engine/prefs/prefs.h"
+#include "game/save/checkpoint_keys.h"
+#include "game/save/menu.h"
+
+MORWICK_COMPONENT(LoadSave);
+
+using namespace checkpoint_keys;
+
+void LoadSave::describe(engine::SchemaBuilder<LoadSave>& s) {
+  s.field("Player", &LoadSave::Player)
+      .field("ZeroPosition", &LoadSave::ZeroPosition)
+      .field("ButtonsSaved", &LoadSave::ButtonsSaved)
+      .field("_SavedTriggers", &LoadSave::_SavedTriggers)
+      .state("_Menu", &LoadSave::_Menu)
+      .method("PlayerSaved", &LoadSave::PlayerSaved);
+}
+
+void LoadSave::on_start() {
+  if (engine::Object* camera = world().find_with_tag("MainCamera")) _Menu = camera->get_component<Menu>();
+  engine::Prefs& store = engine::prefs();
+  const int n = store.get_int(kNmSav);
+  if (store.get_int(kLoad) == 1) {
+    transform().set_position({store.get_float(SlotKey(kLoadX, n)), store.get_float(SlotKey(kLoadY, n)),
+                              store.get_float(SlotKey(kLoadZ, n))});
+  } else {
+    transform().set_position(ZeroPosition);
+  }
+}
+
+void LoadSave::PlayerSaved(int numSaved) {
+  const int n = numSaved;
+  if (n < 0 || static_cast<size_t>(n) >= ButtonsSaved.size()) {
+    engine::log_error("LoadSave: there is no slot {} (the scene has {} slot labels); nothing is saved", n,
+                      ButtonsSaved.size());
+    return;
+  }
+  _Menu->_AudioSource->play_one_shot(_Menu->ClickClip.get());
+  engine::Prefs& store = engine::prefs();
+  const engine::Vec3 at = Player->transform().position();
+  store.set_float(SlotKey(kLoadX, n), at.x);
+  store.set_float(SlotKey(kLoadY, n), at.y);
+  store.set_float(SlotKey(kLoadZ, n), at.z);
+  engine::Device& device = engine::device();
+  store.set_text(SlotKey(kTimeSave, n), device.format_date_time(device.local_date_time()));
+  store.set_int(SlotKey(kSaved, n), 1);
+  store.set_int(kSav, 1);
+  SavedTriggers& triggers = *_SavedTriggers;
+  if (static_cast<size_t>(n) < triggers._NumsSaveds.size()) {
+    std::vector<int>& flags = triggers._NumsSaveds[static_cast<size_t>(n)].SaveTrig;
+    for (size_t j = 0; j < triggers.TriggerObjects.size() && j < flags.size(); ++j)
+      if (!triggers.TriggerObjects[j] || triggers.TriggerObjects[j]->is_destroying()) flags[j] = 1;
+  }
+  triggers.SaveNums(n);
+  ButtonsSaved[static_cast<size_t>(n)]->text = "Saved: " + store.get_text(SlotKey(kTimeSave, n));
+}

@@ -1,0 +1,170 @@
+#include "game/save/menu.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/core/log.h"
+#include "engine/data/registry.h"
+#include "engine/platform/platform_services.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/ui_rect.h"
+#include "game/save/checkpoint_keys.h"
+
+MORWICK_COMPONENT(Menu);
+
+using namespace checkpoint_keys;
+
+void Menu::describe(engine::SchemaBuilder<Menu>& s) {
+  s.field("MenuParentObject", &Menu::MenuParentObject)
+      .field("SaveLoadParentObject", &Menu::SaveLoadParentObject)
+      .field("OptionsParentObject", &Menu::OptionsParentObject)
+      .field("CreditsParentObject", &Menu::CreditsParentObject)
+      .field("LoadParentObject", &Menu::LoadParentObject)
+      .field("FoneLoad", &Menu::FoneLoad)
+      .field("ButtonsSaved", &Menu::ButtonsSaved)
+      .field("SliderSound", &Menu::SliderSound)
+      .field("SliderGraph", &Menu::SliderGraph)
+      .field("SliderResolut", &Menu::SliderResolut)
+      .field("TextTime", &Menu::TextTime)
+      .field("Obvod", &Menu::Obvod)
+      .field("Obvod2", &Menu::Obvod2)
+      .field("_AudioSource", &Menu::_AudioSource)
+      .field("ClickClip", &Menu::ClickClip)
+      .field("UnderLineClip", &Menu::UnderLineClip)
+      .field("_LoadScene", &Menu::_LoadScene)
+      .method("OnLoadGame", &Menu::OnLoadGame)
+      .method("OnLoadLevel", &Menu::OnLoadLevel)
+      .method("OnSaveLoad", &Menu::OnSaveLoad)
+      .method("ExitSaveLoad", &Menu::ExitSaveLoad)
+      .method("OnOptions", &Menu::OnOptions)
+      .method("SaveOptions", &Menu::SaveOptions)
+      .method("OnCredits", &Menu::OnCredits)
+      .method("OnExitCredits", &Menu::OnExitCredits)
+      .method("OnExit", &Menu::OnExit)
+      .method("OnObvodka", &Menu::OnObvodka)
+      .method("OnObvodka2", &Menu::OnObvodka2);
+}
+
+void SetAnchoredPosition(engine::Object& element, engine::Vec2 at) {
+  if (auto* rect = element.get_component<engine::UiRect>()) rect->anchored_position = at;
+}
+
+void Menu::on_start() {
+  engine::Prefs& store = engine::prefs();
+  for (size_t n = 0; n < ButtonsSaved.size(); ++n) {
+    const int slot = static_cast<int>(n);
+    if (store.get_int(SlotKey(kSaved, slot)) != 0)
+      ButtonsSaved[n]->text = "Saved: " + store.get_text(SlotKey(kTimeSave, slot));
+  }
+  SliderSound->set_value(store.get_float(kSliderSound));
+  SliderGraph->set_value(store.get_float(kSliderGraph));
+  SliderResolut->set_value(store.get_float(kSliderResolut));
+  ApplyOptions();
+}
+
+void Menu::on_frame() {
+  const engine::LocalDateTime now = engine::device().local_date_time();
+  TextTime->text = ClockText(now.hour, now.minute);
+}
+
+void Menu::ApplyOptions() {
+  engine::Prefs& store = engine::prefs();
+  engine::AudioListener::set_volume(store.get_float(kSliderSound));
+  engine::Device& device = engine::device();
+  const float graph = store.get_float(kSliderGraph);
+  if (const auto level = QualityLevelFor(graph))
+    device.set_quality_level(*level);
+  else
+    engine::log_error("Menu: the saved graphics quality {} names no level; keeping the current one", graph);
+  if (const auto mode = ResolutionFor(store.get_float(kSliderResolut))) device.set_display_mode(*mode);
+}
+
+void Menu::click() { _AudioSource->play_one_shot(ClickClip.get()); }
+
+void Menu::hide_pages() {
+  MenuParentObject->set_active(false);
+  SaveLoadParentObject->set_active(false);
+  CreditsParentObject->set_active(false);
+  OptionsParentObject->set_active(false);
+}
+
+void Menu::start_loading() {
+  LoadParentObject->set_active(true);
+  FoneLoad->set_active(true);
+  _LoadScene->isLoading = true;
+}
+
+void Menu::OnLoadGame(int slot) {
+  engine::Prefs& store = engine::prefs();
+  if (store.get_int(SlotKey(kSaved, slot)) == 0) return;
+  hide_pages();
+  store.set_int(kLoad, 1);
+  store.set_int(kNmSav, slot);
+  click();
+  start_loading();
+  engine::call_method(*_LoadScene, "_Start");
+}
+
+void Menu::OnLoadLevel() {
+  click();
+  hide_pages();
+  start_loading();
+  engine::prefs().set_int(kLoad, 0);
+  engine::call_method(*_LoadScene, "_Start");
+}
+
+void Menu::OnSaveLoad() {
+  click();
+  MenuParentObject->set_active(false);
+  SaveLoadParentObject->set_active(true);
+}
+
+void Menu::ExitSaveLoad() {
+  click();
+  SaveLoadParentObject->set_active(false);
+  MenuParentObject->set_active(true);
+}
+
+void Menu::OnOptions() {
+  click();
+  MenuParentObject->set_active(false);
+  OptionsParentObject->set_active(true);
+}
+
+void Menu::SaveOptions() {
+  SetAnchoredPosition(Obvod->object(), {0, 0});
+  engine::Prefs& store = engine::prefs();
+  store.set_float(kSliderSound, SliderSound->value());
+  store.set_float(kSliderGraph, SliderGraph->value());
+  store.set_float(kSliderResolut, SliderResolut->value());
+  ApplyOptions();
+  click();
+  OptionsParentObject->set_active(false);
+  MenuParentObject->set_active(true);
+}
+
+void Menu::OnCredits() {
+  click();
+  MenuParentObject->set_active(false);
+  CreditsParentObject->set_active(true);
+}
+
+void Menu::OnExitCredits() {
+  click();
+  SetAnchoredPosition(Obvod->object(), {0, 0});
+  CreditsParentObject->set_active(false);
+  MenuParentObject->set_active(true);
+}
+
+void Menu::OnExit() {
+  click();
+  engine::device().quit();
+}
+
+void Menu::OnObvodka(engine::Ref<engine::Text> text) {
+  if (auto* rect = text->object().get_component<engine::UiRect>()) SetAnchoredPosition(Obvod->object(), rect->anchored_position);
+  _AudioSource->play_one_shot(UnderLineClip.get());
+}
+
+void Menu::OnObvodka2(engine::Ref<engine::Text> text) {
+  if (auto* rect = text->object().get_component<engine::UiRect>()) SetAnchoredPosition(Obvod2->object(), rect->anchored_position);
+  _AudioSource->play_one_shot(UnderLineClip.get());
+}
