@@ -11,6 +11,12 @@ std::string Problem::text() const {
   return out;
 }
 
+std::optional<nlohmann::json> ReadContext::named_value(std::string_view section, std::string_view name,
+                                                      std::string& why) {
+  why = "no " + std::string(section) + " are known here, so '" + std::string(name) + "' cannot be found";
+  return std::nullopt;
+}
+
 void ReadContext::error(std::string message) { problems.push_back({file, path(), std::move(message)}); }
 void ReadContext::push(std::string_view segment) { segments_.emplace_back(segment); }
 void ReadContext::push(size_t index) { segments_.push_back(std::to_string(index)); }
