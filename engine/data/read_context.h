@@ -4,6 +4,7 @@
 /// name and the JSON path of the value.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,7 @@ class ReadContext {
   virtual std::optional<nlohmann::json> named_value(std::string_view section, std::string_view name,
                                                     std::string& why);
 
+  /// Adds a problem at the current path (once: the same problem again is dropped).
   void error(std::string message);
   void push(std::string_view segment);
   void push(size_t index);
@@ -55,6 +57,7 @@ class ReadContext {
 
  private:
   std::vector<std::string> segments_;
+  std::set<std::string> reported_;
 };
 
 /// RAII path segment.

@@ -32,7 +32,7 @@ constexpr int kMaxPrefabDepth = 8;
 constexpr int kMaxObjectDepth = 64;
 /// A scene and all its prefabs may expand to this many objects; a prefab that includes itself
 /// several times would otherwise grow as (copies)^depth.
-constexpr size_t kMaxSceneObjects = 50000;
+constexpr size_t kMaxSceneObjects = 20000;
 /// Definitions of the shared file live in this pseudo-scope, outside every file's own.
 const std::string kSharedScope = "\x1f";
 const char* const kSharedFile = "materials.json";
@@ -918,7 +918,7 @@ bool parse_json_text(std::string_view text, const std::string& file, nlohmann::j
     // A number outside the double range ("1e400"): a bad value, reported where it is.
     problems.push_back({file, sax.error_path.empty() ? "/" : sax.error_path,
                         engine::format("the number {} is out of range ({})", sax.error_token,
-                                       place(sax.error_position > sax.error_token.size() ? sax.error_position - sax.error_token.size() : 0))});
+                                       place(std::min(text.rfind(sax.error_token, sax.error_position), text.size())))});
     return false;
   }
   std::string what = sax.error_what;
