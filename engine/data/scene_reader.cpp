@@ -699,7 +699,20 @@ class Builder final : public ReadContext {
       }
       entry.erase("under");
     }
-    build_object(entry, parent, scope, 0);
+    std::string scene_id;
+    if (entry.is_object() && entry.contains("scene_id")) {
+      PathScope si(*this, "scene_id");
+      if (entry.contains("id"))
+        error("an object has either an id (of the part) or a scene_id (of the whole scene), not both");
+      else
+        detail::Codec<std::string>::from(scene_id, entry["scene_id"], *this);
+      entry.erase("scene_id");
+    }
+    Object* o = build_object(entry, parent, scope, 0);
+    if (o && !scene_id.empty()) {
+      PathScope si(*this, "scene_id");
+      register_id("", scene_id, *o);
+    }
   }
 
   void check_named(const NamedDef& def, const NamedRecordCheck& check) {

@@ -177,7 +177,11 @@ class SchemaBuilder {
       ok = value_type_of<std::remove_cvref_t<A>...>().from_json(&std::get<0>(vals), args, ctx);
     } else if constexpr (sizeof...(A) > 1) {
       if (!args.is_array() || args.size() != sizeof...(A)) {
-        ctx.error("expected an array of " + std::to_string(sizeof...(A)) + " arguments");
+        // Built in steps: GCC 12 at -O3 warns falsely about `"..." + std::to_string(n)` here.
+        std::string message = "expected an array of ";
+        message += std::to_string(sizeof...(A));
+        message += " arguments";
+        ctx.error(std::move(message));
         return;
       }
       size_t i = 0;
