@@ -430,7 +430,9 @@ class Builder final : public ReadContext {
   Object* build_prefab(const nlohmann::json& e, Object* parent, const std::string& scope, int depth) {
     std::string id;
     if (e.contains("id") && e["id"].is_string()) id = e["id"].get<std::string>();
-    if (id.empty()) id = "prefab" + std::to_string(++anonymous_);
+    // An instance without an id still scopes its prefab's ids, under a name no file can write.
+    const bool anonymous = id.empty();
+    if (anonymous) id = "(prefab " + std::to_string(++anonymous_) + ")";
     const std::string inner_scope = scope.empty() ? id : scope + "." + id;
 
     Object* root = nullptr;
@@ -439,7 +441,7 @@ class Builder final : public ReadContext {
       root = instantiate_file(e["prefab"], parent, inner_scope, depth);
     }
     if (!root) return nullptr;
-    register_id(scope, id, *root);
+    if (!anonymous) register_id(scope, id, *root);
     static const char* kKeys[] = {"prefab", "id", "name", "tag", "layer", "active", "position",
                                   "rotation", "scale", "overrides", "children"};
     for (auto it = e.begin(); it != e.end(); ++it) {
@@ -529,7 +531,7 @@ class Builder final : public ReadContext {
       } else {
         for (auto it = ov.begin(); it != ov.end(); ++it) {
           PathScope sk(*this, it.key());
-          add_override(root, inner_scope, it.key(), it.value());
+          add_override(root, inner_scope, it.key(), it.value(), children_scope, depth);
         }
       }
     }
@@ -540,9 +542,9 @@ class Builder final : public ReadContext {
   }
 
   /// "Type": a component of the prefab's root; "inner/Type": one of its object "inner";
-  /// "inner": that object itself ({"tag": ..., "active": ..., "Type": {fields}}).
+  /// "inner": that object itself ({"tag": ..., "active": ..., "Type": {fields}, "children": [...]}).
   void add_override(Object& root, const std::string& inner_scope, const std::string& target,
-                    const nlohmann::json& values) {
+                    const nlohmann::json& values, const std::string& children_scope, int depth) {
     if (!values.is_object()) {
       error("expected an object of fields, found " + detail::json_kind(values));
       return;
@@ -557,7 +559,7 @@ class Builder final : public ReadContext {
         return;
       }
       if (inner != ids_.end()) {
-        override_object(*inner->second, inner_scope, values);
+        override_object(*inner->second, inner_scope, values, children_scope, depth);
         return;
       }
       override_component(root, inner_scope, target, values);
@@ -571,16 +573,21 @@ class Builder final : public ReadContext {
     override_component(*it->second, inner_scope, target.substr(slash + 1), values);
   }
 
-  void override_object(Object& o, const std::string& inner_scope, const nlohmann::json& values) {
+  /// `children` add objects under the inner object (a panel's content); their ids live in the
+  /// instance's file, like the instance's own children.
+  void override_object(Object& o, const std::string& inner_scope, const nlohmann::json& values,
+                       const std::string& children_scope, int depth) {
     for (auto it = values.begin(); it != values.end(); ++it) {
-      if (it.key() == "id") {
+      if (it.key() == "children") {
+        continue;
+      } else if (it.key() == "id") {
         PathScope s(*this, it.key());
         error("an override cannot change an id (references to it would break)");
       } else if (!is_object_key(it.key()) && !ComponentRegistry::get().find(it.key())) {
         PathScope s(*this, it.key());
         error("unknown key '" + it.key() +
-              "' of an object override (expected name, tag, layer, active, position, rotation, scale or a "
-              "component type)");
+              "' of an object override (expected name, tag, layer, active, position, rotation, scale, children "
+              "or a component type)");
       } else if (!is_object_key(it.key())) {
         PathScope s(*this, it.key());
         override_component(o, inner_scope, it.key(), it.value());
@@ -592,6 +599,10 @@ class Builder final : public ReadContext {
       if (detail::Codec<std::string>::from(name, values["name"], *this)) o.set_name(std::move(name));
     }
     apply_object_fields(o, values);
+    if (values.contains("children")) {
+      PathScope s(*this, "children");
+      build_children(values["children"], &o, children_scope, depth);
+    }
   }
 
   void override_component(Object& o, const std::string& inner_scope, const std::string& type_name,

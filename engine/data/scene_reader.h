@@ -21,8 +21,9 @@
 /// the prefab resolve there first.
 ///
 /// Overrides: "Type" is a component of the prefab's root, "inner/Type" one of its object with
-/// the id "inner", and "inner" that object itself: its name, tag, layer, active flag, transform
-/// and, by type name, its components' fields. The instance's own keys set the root's.
+/// the id "inner", and "inner" that object itself: its name, tag, layer, active flag, transform,
+/// its components' fields by type name, and "children" added under it (a panel's content,
+/// with ids of the instance's file). The instance's own keys set the root's.
 ///
 /// A prefab file is one object entry, or a variant: { "prefab": "prefabs/door.json", ... } with
 /// the instance keys (name, tag, overrides, children...). A variant's base is built in the

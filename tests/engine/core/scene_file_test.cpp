@@ -310,7 +310,8 @@ TEST(SceneFile, AVariantOfAVariantKeepsItsBaseIdsAndItsOverridesLayerInOrder) {
   auto w = c.world();
   const auto r = read(*w, R"({"objects": [
     { "prefab": "prefabs/door_red_small.json", "id": "closet",
-      "overrides": { "hinge/Probe": { "label": "closet" }, "knob": { "layer": "Enemy" } } },
+      "overrides": { "hinge/Probe": { "label": "closet" },
+                     "knob": { "layer": "Enemy", "children": [ { "id": "plate", "name": "Plate" } ] } } },
     { "prefab": "prefabs/door_red.json", "id": "store", "name": "StoreDoor" },
     { "name": "User", "components": [ { "type": "Holder", "target": "#closet.knob" } ] } ]})");
   ASSERT_TRUE(r.problems.empty()) << messages(r)[0];
@@ -330,6 +331,8 @@ TEST(SceneFile, AVariantOfAVariantKeepsItsBaseIdsAndItsOverridesLayerInOrder) {
   EXPECT_FLOAT_EQ(knob->transform().local_position().x, 0.1f);
   EXPECT_EQ(knob->layer(), 2);
   EXPECT_EQ(closet->find_child("Sign")->get_component<Holder>()->target.get(), knob);
+  ASSERT_EQ(knob->child_count(), 1u) << "an override adds children to an inner object";
+  EXPECT_EQ(w->find_by_file_id("plate"), &knob->child(0)) << "with ids of the instance's file";
   EXPECT_EQ(w->find("User")->get_component<Holder>()->target.get(), knob) << "the base's ids are the instance's";
   Object* store = w->find("StoreDoor");
   ASSERT_NE(store, nullptr);
@@ -348,7 +351,7 @@ TEST(SceneFile, OverrideProblemsNameTheOverride) {
   };
   const Case cases[] = {
       {R"({"latch": {"tag": "X"}})", "test.json: /objects/0/overrides/latch: 'Door' in the prefab has no latch component"},
-      {R"({"hinge": {"colour": 1}})", "test.json: /objects/0/overrides/hinge/colour: unknown key 'colour' of an object override (expected name, tag, layer, active, position, rotation, scale or a component type)"},
+      {R"({"hinge": {"colour": 1}})", "test.json: /objects/0/overrides/hinge/colour: unknown key 'colour' of an object override (expected name, tag, layer, active, position, rotation, scale, children or a component type)"},
       {R"({"hinge": {"id": "h2"}})", "test.json: /objects/0/overrides/hinge/id: an override cannot change an id (references to it would break)"},
       {R"({"hinge": {"Probe": {"label": "x"}}})", "test.json: /objects/0/overrides/hinge/Probe: 'Hinge' in the prefab has no Probe component"},
   };
