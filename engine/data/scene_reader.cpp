@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/format.h"
 
@@ -116,7 +117,7 @@ class Builder final : public ReadContext {
     static const char* kKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
                                   "scale", "components", "children"};
     for (auto it = e.begin(); it != e.end(); ++it) {
-      bool known = false;
+      bool known = in_part_ && it.key() == "scene_id";
       for (const char* k : kKeys) known = known || it.key() == k;
       if (!known) {
         PathScope s(*this, it.key());
@@ -135,6 +136,14 @@ class Builder final : public ReadContext {
       PathScope s(*this, "id");
       std::string id;
       if (detail::Codec<std::string>::from(id, e["id"], *this)) register_id(scope, id, o);
+    }
+    if (in_part_ && e.contains("scene_id")) {
+      PathScope s(*this, "scene_id");
+      std::string id;
+      if (e.contains("id"))
+        error("an object has either an id (of the part) or a scene_id (of the whole scene), not both");
+      else if (detail::Codec<std::string>::from(id, e["scene_id"], *this))
+        register_id("", id, o);
     }
     apply_object_fields(o, e);
 
@@ -481,6 +490,7 @@ class Builder final : public ReadContext {
     }
     chain_.push_back(rel);
     Object* root = nullptr;
+    const bool outer_in_part = std::exchange(in_part_, false);  // a prefab's ids are its own
     elsewhere(full, "", [&] {
       for (auto it = doc->begin(); it != doc->end(); ++it)
         if (it.key() != "materials" && named_records_of(it.key())) read_named_section(it.key(), it.value(), inner_scope);
@@ -510,6 +520,7 @@ class Builder final : public ReadContext {
       }
     });
     chain_.pop_back();
+    in_part_ = outer_in_part;
     return root;
   }
 
@@ -710,20 +721,9 @@ class Builder final : public ReadContext {
       }
       entry.erase("under");
     }
-    std::string scene_id;
-    if (entry.is_object() && entry.contains("scene_id")) {
-      PathScope si(*this, "scene_id");
-      if (entry.contains("id"))
-        error("an object has either an id (of the part) or a scene_id (of the whole scene), not both");
-      else
-        detail::Codec<std::string>::from(scene_id, entry["scene_id"], *this);
-      entry.erase("scene_id");
-    }
-    Object* o = build_object(entry, parent, scope, 0);
-    if (o && !scene_id.empty()) {
-      PathScope si(*this, "scene_id");
-      register_id("", scene_id, *o);
-    }
+    in_part_ = true;
+    build_object(entry, parent, scope, 0);
+    in_part_ = false;
   }
 
   void check_named(const NamedDef& def, const NamedRecordCheck& check) {
@@ -815,6 +815,7 @@ class Builder final : public ReadContext {
   int anonymous_ = 0;
   bool stopped_ = false;
   bool shared_loaded_ = false;
+  bool in_part_ = false;  ///< building a part's own objects, which may carry a scene_id
   std::vector<std::string> chain_;
   std::map<std::string, std::optional<nlohmann::json>> docs_;
   std::map<NamedKey, NamedDef> named_;

@@ -369,7 +369,8 @@ TEST(SceneFile, APartFilePlacesItsObjectsAndAddsToTheScenesLists) {
   for (int n : {2, 10, 1}) {
     c.write("scenes/levels/level" + std::to_string(n) + ".json",
             R"({ "objects": [
-                   { "under": "#levels", "scene_id": "level)" + std::to_string(n) + R"(", "name": "Level)" + std::to_string(n) + R"(", "active": false },
+                   { "under": "#levels", "scene_id": "level)" + std::to_string(n) + R"(", "name": "Level)" + std::to_string(n) + R"(", "active": false,
+                     "children": [ { "scene_id": "spot)" + std::to_string(n) + R"(", "name": "Spot" } ] },
                    { "under": "#spawns", "id": "spawn", "position": [)" + std::to_string(n) + R"(, 0, 0] } ],
                  "append": { "#manager/Holder": { "steps": [ { "count": )" + std::to_string(n) + R"(, "where": "#spawn" } ] } } })");
   }
@@ -394,6 +395,7 @@ TEST(SceneFile, APartFilePlacesItsObjectsAndAddsToTheScenesLists) {
   ASSERT_EQ(w->find("Levels")->child_count(), 3u);
   EXPECT_EQ(w->find("Levels")->child(2).name(), "Level10");
   EXPECT_EQ(w->find_by_file_id("level10"), &w->find("Levels")->child(2)) << "a scene_id is the whole scene's";
+  EXPECT_EQ(w->find_by_file_id("spot10"), &w->find("Levels")->child(2).child(0)) << "at any depth of the part";
 }
 
 TEST(SceneFile, PartProblemsNameThePartFile) {
