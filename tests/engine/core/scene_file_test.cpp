@@ -7,6 +7,7 @@
 #include "engine/core/build_config.h"
 #include "engine/data/binding.h"
 #include "engine/data/checker.h"
+#include "engine/data/path.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_reader.h"
 #include "engine/render/mesh_view.h"
@@ -334,6 +335,10 @@ TEST(SceneFile, AVariantOfAVariantKeepsItsBaseIdsAndItsOverridesLayerInOrder) {
   ASSERT_EQ(knob->child_count(), 1u) << "an override adds children to an inner object";
   EXPECT_EQ(w->find_by_file_id("plate"), &knob->child(0)) << "with ids of the instance's file";
   EXPECT_EQ(w->find("User")->get_component<Holder>()->target.get(), knob) << "the base's ids are the instance's";
+  // Scripts name the inner objects by their dotted ids.
+  EXPECT_EQ(resolve_path(*w, "#closet.hinge").object, hinge);
+  EXPECT_EQ(resolve_path(*w, "#closet.hinge.Probe.label").read(), "closet");
+  EXPECT_EQ(resolve_path(*w, "#closet.Holder.speed").read(), 2);
   Object* store = w->find("StoreDoor");
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->find_child("Hinge")->get_component<Probe>()->label, "red");
