@@ -451,10 +451,18 @@ class Builder final : public ReadContext {
     }
     if (!root) return nullptr;
     if (!anonymous) register_id(scope, id, *root);
+    if (in_part_ && e.contains("scene_id")) {
+      PathScope si(*this, "scene_id");
+      std::string scene_id;
+      if (!anonymous)
+        error("an instance has either an id (of the part) or a scene_id (of the whole scene), not both");
+      else if (detail::Codec<std::string>::from(scene_id, e["scene_id"], *this))
+        register_id("", scene_id, *root);
+    }
     static const char* kKeys[] = {"prefab", "id", "name", "tag", "layer", "active", "position",
                                   "rotation", "scale", "overrides", "children"};
     for (auto it = e.begin(); it != e.end(); ++it) {
-      bool known = false;
+      bool known = in_part_ && it.key() == "scene_id";
       for (const char* k : kKeys) known = known || it.key() == k;
       if (!known) {
         PathScope sk(*this, it.key());

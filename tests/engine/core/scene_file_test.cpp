@@ -371,11 +371,13 @@ TEST(SceneFile, OverrideProblemsNameTheOverride) {
 TEST(SceneFile, APartFilePlacesItsObjectsAndAddsToTheScenesLists) {
   Content c;
   std::filesystem::create_directories(c.dir.path() / "scenes" / "levels");
+  c.write("scenes/prefabs/mark.json", R"({ "name": "Mark" })");
   for (int n : {2, 10, 1}) {
     c.write("scenes/levels/level" + std::to_string(n) + ".json",
             R"({ "objects": [
                    { "under": "#levels", "scene_id": "level)" + std::to_string(n) + R"(", "name": "Level)" + std::to_string(n) + R"(", "active": false,
-                     "children": [ { "scene_id": "spot)" + std::to_string(n) + R"(", "name": "Spot" } ] },
+                     "children": [ { "scene_id": "spot)" + std::to_string(n) + R"(", "name": "Spot" },
+                                   { "prefab": "prefabs/mark.json", "scene_id": "mark)" + std::to_string(n) + R"(" } ] },
                    { "under": "#spawns", "id": "spawn", "position": [)" + std::to_string(n) + R"(, 0, 0] } ],
                  "append": { "#manager/Holder": { "steps": [ { "count": )" + std::to_string(n) + R"(, "where": "#spawn" } ] } } })");
   }
@@ -401,6 +403,7 @@ TEST(SceneFile, APartFilePlacesItsObjectsAndAddsToTheScenesLists) {
   EXPECT_EQ(w->find("Levels")->child(2).name(), "Level10");
   EXPECT_EQ(w->find_by_file_id("level10"), &w->find("Levels")->child(2)) << "a scene_id is the whole scene's";
   EXPECT_EQ(w->find_by_file_id("spot10"), &w->find("Levels")->child(2).child(0)) << "at any depth of the part";
+  EXPECT_EQ(w->find_by_file_id("mark10"), &w->find("Levels")->child(2).child(1)) << "also on a prefab instance";
 }
 
 TEST(SceneFile, PartProblemsNameThePartFile) {
