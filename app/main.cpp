@@ -81,6 +81,10 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   if (*check) return run_check(o.content_dir);
+  // The level and the mode are what the menus would have chosen on the way to a scene; from
+  // the splash screen the player chooses them.
+  if (o.scene.empty() && o.level) std::fprintf(stderr, "--level is ignored without --scene\n");
+  if (o.scene.empty() && !o.mode.empty()) std::fprintf(stderr, "--mode is ignored without --scene\n");
   if (windowed) o.fullscreen = false;
   if (dt) {
     o.dt = *dt;

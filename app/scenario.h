@@ -26,6 +26,8 @@ using StepFn = std::function<bool(ScenarioRun& run, const ScenarioLine& line)>;
 
 /// Adds a step verb ("click"); for two-word verbs ("key down") register the first word.
 void register_step(const std::string& verb, StepFn step);
+/// Adds a kind of `expect` step by its second word ("click-refused").
+void register_expectation(const std::string& kind, StepFn step);
 
 class ScenarioRun {
  public:
@@ -36,8 +38,9 @@ class ScenarioRun {
   void frames(int n);
   /// Reports a failed step: the line, what was expected and what was found.
   bool fail(const ScenarioLine& line, const std::string& message);
-  /// Reports a malformed line.
-  bool malformed(const ScenarioLine& line, const std::string& usage);
+  /// Reports a malformed line: the step's usage, and what is wrong when the usage alone does
+  /// not say it.
+  bool malformed(const ScenarioLine& line, const std::string& usage, const std::string& why = "");
   bool failed() const { return failed_; }
   /// Log lines checked by `expect log` start after this serial.
   size_t log_mark = 0;

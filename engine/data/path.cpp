@@ -1,6 +1,8 @@
 #include "engine/data/path.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -11,6 +13,7 @@ namespace engine {
 
 nlohmann::json PathTarget::read() const {
   if (kind != Kind::Value) return nullptr;
+  if (pose) return pose(*object);
   if (field) return field->read(owner);
   return type->to_json(address);
 }
@@ -20,11 +23,64 @@ bool PathTarget::write(const nlohmann::json& value, ReadContext& ctx) const {
     ctx.error("the path names an object or a component, not a value");
     return false;
   }
+  if (pose) {
+    ctx.error("an object's pose is read only here; teleport moves an object");
+    return false;
+  }
   if (field) return field->write(owner, value, ctx);
   return type->from_json(address, value, ctx);
 }
 
 namespace {
+
+/// A float as the shortest decimal that reads back as it, so a found value shows as 90 rather
+/// than 89.99999237060547, and -0 as 0.
+double tidy(float f) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text - 1, f).ptr;
+  *end = '\0';
+  const double d = std::strtod(text, nullptr);
+  return d == 0 ? 0.0 : d;  // no "-0.0" in a message
+}
+
+nlohmann::json numbers(Vec3 v) { return nlohmann::json::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }
+nlohmann::json numbers(Quat q) { return nlohmann::json::array({tidy(q.x), tidy(q.y), tidy(q.z), tidy(q.w)}); }
+
+struct PoseValue {
+  const char* name;
+  nlohmann::json (*read)(const Object&);
+  NumberMeaning meaning;
+};
+
+// What a player sees of an object's place; the scene file's `rotation` is `local_euler`.
+const PoseValue kPoseValues[] = {
+    {"position", [](const Object& o) { return numbers(o.transform().position()); }, NumberMeaning::Plain},
+    {"local_position", [](const Object& o) { return numbers(o.transform().local_position()); }, NumberMeaning::Plain},
+    {"rotation", [](const Object& o) { return numbers(o.transform().rotation()); }, NumberMeaning::Quaternion},
+    {"local_rotation", [](const Object& o) { return numbers(o.transform().local_rotation()); },
+     NumberMeaning::Quaternion},
+    {"euler", [](const Object& o) { return numbers(o.transform().euler_angles()); }, NumberMeaning::Degrees},
+    {"local_euler", [](const Object& o) { return numbers(o.transform().local_euler_angles()); },
+     NumberMeaning::Degrees},
+    {"scale", [](const Object& o) { return numbers(o.transform().lossy_scale()); }, NumberMeaning::Plain},
+    {"local_scale", [](const Object& o) { return numbers(o.transform().local_scale()); }, NumberMeaning::Plain},
+};
+
+const PoseValue* find_pose_value(std::string_view name) {
+  for (const PoseValue& p : kPoseValues)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+PathTarget pose_of(Object& object, Component* component, const PoseValue& p) {
+  PathTarget v;
+  v.kind = PathTarget::Kind::Value;
+  v.object = &object;
+  v.component = component;
+  v.pose = p.read;
+  v.meaning = p.meaning;
+  return v;
+}
 
 PathTarget fail(std::string why) {
   PathTarget t;
@@ -132,6 +188,7 @@ PathTarget resolve_path(World& world, std::string_view path) {
       e.object = t.object;
       e.address = t.type->at(array, index);
       e.type = t.type->element();
+      if (e.type->kind == ValueKind::Rotation) e.meaning = NumberMeaning::Degrees;
       t = follow_reference(e);
       if (!t) return fail(t.error + " at '" + walked + "[" + index_text + "]'");
       walked += "[" + index_text + "]";
@@ -142,6 +199,12 @@ PathTarget resolve_path(World& world, std::string_view path) {
     const size_t next = path.find_first_of(".[", i + 1);
     const std::string name(path.substr(i + 1, next == std::string_view::npos ? std::string_view::npos : next - i - 1));
     if (t.kind == PathTarget::Kind::Object) {
+      if (const PoseValue* p = find_pose_value(name)) {
+        t = pose_of(*t.object, nullptr, *p);
+        walked += "." + name;
+        i = next;
+        continue;
+      }
       const ComponentType* type = ComponentRegistry::get().find(name);
       Component* c = type ? t.object->get_component(*type) : nullptr;
       if (!c) return fail("'" + walked + "' has no component " + name);
@@ -159,6 +222,14 @@ PathTarget resolve_path(World& world, std::string_view path) {
       }
       if (!schema || !owner) return fail("'" + walked + "' has no fields");
       const FieldInfo* f = schema->find_field(name);
+      // A component stands for its object's pose too (`LevelManager.spawn.position`).
+      const PoseValue* p = f || t.kind != PathTarget::Kind::Component ? nullptr : find_pose_value(name);
+      if (p) {
+        t = pose_of(*t.object, t.component, *p);
+        walked += "." + name;
+        i = next;
+        continue;
+      }
       if (!f) return fail(schema->name + " ('" + walked + "') has no field '" + name + "'");
       PathTarget v;
       v.kind = PathTarget::Kind::Value;
@@ -167,6 +238,7 @@ PathTarget resolve_path(World& world, std::string_view path) {
       v.owner = owner;
       v.field = f;
       v.type = f->type;
+      if (f->type->kind == ValueKind::Rotation) v.meaning = NumberMeaning::Degrees;
       // Follow references only when the path goes on past them.
       t = next == std::string_view::npos ? v : follow_reference(v);
       if (!t) return fail(t.error + " at '" + walked + "." + name + "'");
@@ -185,20 +257,45 @@ bool split_last(std::string_view path, std::string& head, std::string& last) {
   return true;
 }
 
-bool values_match(const nlohmann::json& expected, const nlohmann::json& actual) {
-  if (expected.is_number() && actual.is_number()) {
-    const double e = expected.get<double>();
-    const double a = actual.get<double>();
-    if (e == a) return true;
-    return std::abs(e - a) <= 1e-6 * std::max(std::abs(e), std::abs(a));
-  }
+namespace {
+
+bool numbers_match(double e, double a, const MatchRule& rule) {
+  // An infinity or a NaN is a value of its own, never "close" to another.
+  if (!std::isfinite(e) || !std::isfinite(a)) return e == a || (std::isnan(e) && std::isnan(a));
+  const double diff = rule.meaning == NumberMeaning::Degrees ? std::remainder(e - a, 360.0) : e - a;
+  if (rule.tolerance >= 0) return std::abs(diff) <= rule.tolerance;
+  if (diff == 0) return true;
+  // Relative to the found angle taken nearest the expected one, so 0 and 359.9999 compare as
+  // closely as 0 and -0.0001.
+  const double near = e - diff;
+  return std::abs(diff) <= 1e-6 * std::max(std::abs(e), std::abs(near));
+}
+
+bool match(const nlohmann::json& expected, const nlohmann::json& actual, const MatchRule& rule) {
+  if (expected.is_number() && actual.is_number())
+    return numbers_match(expected.get<double>(), actual.get<double>(), rule);
   if (expected.is_array() && actual.is_array()) {
     if (expected.size() != actual.size()) return false;
     for (size_t i = 0; i < expected.size(); ++i)
-      if (!values_match(expected[i], actual[i])) return false;
+      if (!match(expected[i], actual[i], rule)) return false;
     return true;
   }
   return expected == actual;
+}
+
+}  // namespace
+
+bool values_match(const nlohmann::json& expected, const nlohmann::json& actual, const MatchRule& rule) {
+  if (rule.meaning != NumberMeaning::Quaternion || !actual.is_array()) return match(expected, actual, rule);
+  MatchRule plain = rule;
+  plain.meaning = NumberMeaning::Plain;
+  if (match(expected, actual, plain)) return true;
+  nlohmann::json negated = nlohmann::json::array();
+  for (const auto& n : actual) {
+    if (!n.is_number()) return false;
+    negated.push_back(-n.get<double>());
+  }
+  return match(expected, negated, plain);
 }
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 ///   LevelManager.Levels[2].isTimeBased    fields, array elements, nested records
 ///   LevelManager.Game_Elements.Timer_txt  a reference field: continues at its target
 ///   Canvas/Timer.Text.text                after an object, `.Type` picks one of its components
+///   Furniture/Door.euler                  after an object, its pose (read only): position,
+///                                         local_position, rotation, local_rotation, euler,
+///                                         local_euler, scale, local_scale
 /// Every failure says which step of the path did not resolve.
 
 #include <string>
@@ -24,6 +27,19 @@ class Component;
 class ValueType;
 struct FieldInfo;
 
+/// What a value's numbers mean, for comparisons that must see past how they are written.
+enum class NumberMeaning {
+  Plain,
+  Degrees,     ///< angles: 360 apart are the same angle
+  Quaternion,  ///< [x, y, z, w]: q and -q are the same rotation
+};
+
+/// How `values_match` compares numbers.
+struct MatchRule {
+  double tolerance = -1;  ///< absolute, for each number; below 0, within a relative 1e-6
+  NumberMeaning meaning = NumberMeaning::Plain;
+};
+
 struct PathTarget {
   enum class Kind { None, Object, Component, Value };
   Kind kind = Kind::None;
@@ -34,6 +50,10 @@ struct PathTarget {
   const FieldInfo* field = nullptr;
   void* address = nullptr;
   const ValueType* type = nullptr;
+  /// A pose value of `object` (`.position`, `.euler`, ...): computed on read, never written.
+  nlohmann::json (*pose)(const Object&) = nullptr;
+  /// What the value's numbers mean (angles of a rotation field or of `.euler`, a quaternion).
+  NumberMeaning meaning = NumberMeaning::Plain;
   std::string error;  ///< why the path did not resolve ("" on success)
 
   explicit operator bool() const { return error.empty() && kind != Kind::None; }
@@ -52,8 +72,9 @@ PathTarget follow_reference(const PathTarget& t);
 /// Splits "A.B.Method" into the path "A.B" and the last name "Method".
 bool split_last(std::string_view path, std::string& head, std::string& last);
 
-/// Compares two JSON values the way scenario expectations do: numbers within a relative 1e-6,
-/// everything else exactly.
-bool values_match(const nlohmann::json& expected, const nlohmann::json& actual);
+/// Compares two JSON values the way scenario expectations do: numbers within `rule` (by
+/// default a relative 1e-6), infinities and NaN exactly (NaN matches NaN), everything else
+/// exactly.
+bool values_match(const nlohmann::json& expected, const nlohmann::json& actual, const MatchRule& rule = {});
 
 }  // namespace engine

@@ -152,24 +152,30 @@ int UiSystem::find_node(const Component* c) const {
   return -1;
 }
 
-UiClickResult UiSystem::click(World& world, Object& object, std::string* blocker) {
+UiClickResult UiSystem::check_click(World& world, Object& object, std::string* blocker) {
   layout(world);
   const UiNode* n = node_of(object);
   if (!n) return UiClickResult::NotShown;
   Selectable* s = object.get_component<Selectable>();
   if (!s) return UiClickResult::NoSelectable;
   if (!s->is_live()) return UiClickResult::NotInteractable;
-  const Rect rect = n->screen;
-  const Vec2 centre = rect.center();
-  const UiHit hit = hit_test_last(centre);
+  const UiHit hit = hit_test_last(n->screen.center());
   if (hit.selectable != s) {
     if (blocker) *blocker = hit.object ? object_path(*hit.object) : "nothing (no raycast target there)";
     return UiClickResult::Covered;
   }
   if (!s->can_interact()) return UiClickResult::NotInteractable;
-  s->pointer_pressed(centre, rect);
-  s->pointer_clicked();
   return UiClickResult::Clicked;
+}
+
+UiClickResult UiSystem::click(World& world, Object& object, std::string* blocker) {
+  const UiClickResult result = check_click(world, object, blocker);
+  if (result != UiClickResult::Clicked) return result;
+  const Rect rect = node_of(object)->screen;
+  Selectable* s = object.get_component<Selectable>();
+  s->pointer_pressed(rect.center(), rect);
+  s->pointer_clicked();
+  return result;
 }
 
 // ---- selection and focus ----------------------------------------------------------------------

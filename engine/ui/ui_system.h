@@ -76,6 +76,8 @@ class UiSystem final : public System {
   /// the hit test, so a hidden, covered or non-interactable button does nothing. `blocker`
   /// names what covered it.
   UiClickResult click(World& world, Object& object, std::string* blocker = nullptr);
+  /// What `click` would do now, without acting: for steps that expect a click to be refused.
+  UiClickResult check_click(World& world, Object& object, std::string* blocker = nullptr);
 
   /// The keyboard selection.
   Selectable* selected() const { return selected_.get(); }
