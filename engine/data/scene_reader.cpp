@@ -536,12 +536,7 @@ class Builder final : public ReadContext {
   /// overrides, and extra children (whose ids live in `children_scope`).
   void apply_instance(const nlohmann::json& e, Object& root, const std::string& inner_scope,
                       const std::string& children_scope, int depth) {
-    if (e.contains("name")) {
-      PathScope s(*this, "name");
-      std::string name;
-      if (detail::Codec<std::string>::from(name, e["name"], *this)) root.set_name(std::move(name));
-    }
-    apply_object_fields(root, e);
+    apply_object_keys(root, e, children_scope, depth);
     if (e.contains("overrides")) {
       PathScope so(*this, "overrides");
       const auto& ov = e["overrides"];
@@ -554,9 +549,20 @@ class Builder final : public ReadContext {
         }
       }
     }
+  }
+
+  /// Name, object fields and added children of an object already built (a prefab's root or
+  /// one of its inner objects).
+  void apply_object_keys(Object& o, const nlohmann::json& e, const std::string& children_scope, int depth) {
+    if (e.contains("name")) {
+      PathScope s(*this, "name");
+      std::string name;
+      if (detail::Codec<std::string>::from(name, e["name"], *this)) o.set_name(std::move(name));
+    }
+    apply_object_fields(o, e);
     if (e.contains("children")) {
-      PathScope sc(*this, "children");
-      build_children(e["children"], &root, children_scope, depth);
+      PathScope s(*this, "children");
+      build_children(e["children"], &o, children_scope, depth);
     }
   }
 
@@ -612,16 +618,7 @@ class Builder final : public ReadContext {
         override_component(o, inner_scope, it.key(), it.value());
       }
     }
-    if (values.contains("name")) {
-      PathScope s(*this, "name");
-      std::string name;
-      if (detail::Codec<std::string>::from(name, values["name"], *this)) o.set_name(std::move(name));
-    }
-    apply_object_fields(o, values);
-    if (values.contains("children")) {
-      PathScope s(*this, "children");
-      build_children(values["children"], &o, children_scope, depth);
-    }
+    apply_object_keys(o, values, children_scope, depth);
   }
 
   void override_component(Object& o, const std::string& inner_scope, const std::string& type_name,
