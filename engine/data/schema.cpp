@@ -68,27 +68,6 @@ bool call_method(Component& component, std::string_view method, const nlohmann::
   return ctx.problems.empty();
 }
 
-bool ValueType::append_json(void*, const nlohmann::json&, ReadContext& ctx) const {
-  ctx.error("only an array can be added to, and this is " + type_name());
-  return false;
-}
-
-namespace {
-std::map<std::string, NamedRecordCheck, std::less<>>& named_records() {
-  static std::map<std::string, NamedRecordCheck, std::less<>> m;
-  return m;
-}
-}  // namespace
-
-void register_named_records(std::string section, NamedRecordCheck check) {
-  named_records()[std::move(section)] = std::move(check);
-}
-
-const NamedRecordCheck* named_records_of(std::string_view section) {
-  auto it = named_records().find(section);
-  return it == named_records().end() ? nullptr : &it->second;
-}
-
 namespace detail {
 
 std::string json_kind(const nlohmann::json& j) {
@@ -321,4 +300,26 @@ bool Codec<Color>::from(Color& c, const nlohmann::json& j, ReadContext& ctx) {
 }
 
 }  // namespace detail
+
+bool ValueType::append_json(void*, const nlohmann::json&, ReadContext& ctx) const {
+  ctx.error("only an array can be added to, and this is " + type_name());
+  return false;
+}
+
+namespace {
+std::map<std::string, NamedRecordCheck, std::less<>>& named_records() {
+  static std::map<std::string, NamedRecordCheck, std::less<>> m;
+  return m;
+}
+}  // namespace
+
+void register_named_records(std::string section, NamedRecordCheck check) {
+  named_records()[std::move(section)] = std::move(check);
+}
+
+const NamedRecordCheck* named_records_of(std::string_view section) {
+  auto it = named_records().find(section);
+  return it == named_records().end() ? nullptr : &it->second;
+}
+
 }  // namespace engine
