@@ -149,8 +149,16 @@ PathTarget follow_reference(const PathTarget& t) {
 }
 
 PathTarget resolve_path(World& world, std::string_view path) {
-  // The head runs to the first '.' or '['.
-  const size_t cut = path.find_first_of(".[");
+  // The head runs to the first '.' or '['; a file id may hold dots itself ("#level3.spawn", the
+  // ids inside a prefab instance or a part), so "#a.b" takes the longest id that exists.
+  size_t cut = path.find_first_of(".[");
+  if (!path.empty() && path[0] == '#') {
+    for (size_t next = cut; next != std::string_view::npos && path[next] == '.';) {
+      next = path.find_first_of(".[", next + 1);
+      if (world.find_by_file_id(path.substr(1, (next == std::string_view::npos ? path.size() : next) - 1)))
+        cut = next;
+    }
+  }
   PathTarget t = resolve_head(world, path.substr(0, cut));
   if (!t) return t;
   std::string walked(path.substr(0, cut));
