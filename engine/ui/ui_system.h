@@ -99,6 +99,7 @@ class UiSystem final : public System {
   void press_contacts(World& world);
   void keyboard(World& world);
   void move_selection(World& world, Vec2 dir);
+  /// Highlights `s`; its `on_highlighted` bindings run when it was not highlighted yet.
   void set_highlight(Selectable* s);
 
   struct Press {

@@ -31,4 +31,12 @@ std::optional<engine::DisplayMode> ResolutionFor(float slider_resolut) {
   return std::nullopt;
 }
 
+std::optional<int> ResolutionIndexOf(const engine::DisplayMode& mode) {
+  for (int i = 0; i < 4; ++i) {
+    const auto listed = ResolutionFor(static_cast<float>(i));
+    if (listed->width == mode.width && listed->height == mode.height) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace checkpoint_keys

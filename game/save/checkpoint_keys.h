@@ -44,5 +44,7 @@ std::optional<int> QualityLevelFor(float slider_graph);
 /// The full-screen display mode for a "SliderResolut" value (0 to 3); nullopt leaves the
 /// resolution as it is.
 std::optional<engine::DisplayMode> ResolutionFor(float slider_resolut);
+/// The "SliderResolut" value whose size is `mode`'s (full screen or not), or nullopt.
+std::optional<int> ResolutionIndexOf(const engine::DisplayMode& mode);
 
 }  // namespace checkpoint_keys

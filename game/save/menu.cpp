@@ -54,9 +54,17 @@ void Menu::on_start() {
     if (store.get_int(SlotKey(kSaved, slot)) != 0)
       ButtonsSaved[n]->text = "Saved: " + store.get_text(SlotKey(kTimeSave, slot));
   }
-  SliderSound->set_value(store.get_float(kSliderSound));
-  SliderGraph->set_value(store.get_float(kSliderGraph));
-  SliderResolut->set_value(store.get_float(kSliderResolut));
+  // Options never saved show the settings as they are: read as 0, they would silence the game
+  // and switch a fresh install to an 800 x 600 full screen.
+  engine::Device& device = engine::device();
+  SliderSound->set_value(store.has_key(kSliderSound) ? store.get_float(kSliderSound) : engine::AudioListener::volume());
+  SliderGraph->set_value(store.has_key(kSliderGraph) ? store.get_float(kSliderGraph)
+                                                     : static_cast<float>(device.quality_level() - 1));
+  if (store.has_key(kSliderResolut)) {
+    SliderResolut->set_value(store.get_float(kSliderResolut));
+  } else if (const auto index = ResolutionIndexOf(device.display_mode())) {
+    SliderResolut->set_value(static_cast<float>(*index));
+  }
   ApplyOptions();
 }
 
@@ -67,13 +75,16 @@ void Menu::on_frame() {
 
 void Menu::ApplyOptions() {
   engine::Prefs& store = engine::prefs();
-  engine::AudioListener::set_volume(store.get_float(kSliderSound));
+  if (store.has_key(kSliderSound)) engine::AudioListener::set_volume(store.get_float(kSliderSound));
   engine::Device& device = engine::device();
-  const float graph = store.get_float(kSliderGraph);
-  if (const auto level = QualityLevelFor(graph))
-    device.set_quality_level(*level);
-  else
-    engine::log_error("Menu: the saved graphics quality {} names no level; keeping the current one", graph);
+  if (store.has_key(kSliderGraph)) {
+    const float graph = store.get_float(kSliderGraph);
+    if (const auto level = QualityLevelFor(graph))
+      device.set_quality_level(*level);
+    else
+      engine::log_error("Menu: the saved graphics quality {} names no level; keeping the current one", graph);
+  }
+  if (!store.has_key(kSliderResolut)) return;
   if (const auto mode = ResolutionFor(store.get_float(kSliderResolut))) device.set_display_mode(*mode);
 }
 

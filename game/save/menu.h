@@ -61,7 +61,7 @@ class Menu final : public engine::Component {
   void OnObvodka(engine::Ref<engine::Text> text);
   void OnObvodka2(engine::Ref<engine::Text> text);
 
-  /// Applies the stored volume, quality and resolution.
+  /// Applies the stored volume, quality and resolution; one never stored is left as it is.
   void ApplyOptions();
 
   static void describe(engine::SchemaBuilder<Menu>& s);

@@ -143,3 +143,34 @@ TEST(UiHitTest, ArrowsMoveTheSelectionAndEnterClicks) {
   EXPECT_EQ(f.ui.selected(), nullptr) << "a selection that can no longer be used is dropped";
   (void)right;
 }
+
+TEST(UiHitTest, HighlightBindingsRunOnceEachTimeAnElementBecomesHighlighted) {
+  UiFixture f;
+  Object& canvas = f.canvas();
+  Button& a = f.button(canvas, "a", {-200, 0}, {100, 60});
+  Button& b = f.button(canvas, "b", {200, 0}, {100, 60});
+  a.on_highlighted = {testing_support::binding_to(f.recorder, "Note", "over a")};
+  b.on_highlighted = {testing_support::binding_to(f.recorder, "Note", "over b")};
+  f.input.queue_pointer_move(f.centre_of(a.object()));
+  f.frame();
+  f.frame();
+  f.input.queue_pointer_move(f.centre_of(a.object()) + Vec2(10, 5));
+  f.frame();
+  EXPECT_EQ(f.recorder.notes, (Notes{"over a"})) << "not again while the pointer stays on it";
+  f.input.queue_pointer_move(f.centre_of(b.object()));
+  f.frame();
+  f.input.queue_pointer_move(f.centre_of(a.object()));
+  f.frame();
+  EXPECT_EQ(f.recorder.notes, (Notes{"over a", "over b", "over a"}));
+  // The arrows highlight too (the first selects the top-left element, a, already under the
+  // pointer); moving on to b highlights b.
+  f.input.queue_pointer_move({0, 700});
+  f.frame();
+  for (Key k : {Key::Right, Key::Right}) {
+    f.input.queue_key(k, true);
+    f.input.queue_key(k, false);
+    f.frame();
+    f.frame();
+  }
+  EXPECT_EQ(f.recorder.notes, (Notes{"over a", "over b", "over a", "over a", "over b"}));
+}

@@ -339,6 +339,24 @@ TEST(Checkpoint, OptionsAreAppliedWhenTheMenuStartsAndStoredBySaveOptions) {
   AudioListener::set_volume(1);
 }
 
+TEST(Checkpoint, OptionsNeverSavedLeaveTheSettingsAsTheyAreAndTheSlidersShowThem) {
+  CheckpointWorld w;
+  const DisplayMode before = device().display_mode();
+  const int quality = device().quality_level();
+  CheckpointScene s(w.t.world());
+  w.t.frames(2);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 1) << "a fresh install is not silent";
+  EXPECT_EQ(device().display_mode(), before);
+  EXPECT_EQ(device().quality_level(), quality);
+  EXPECT_FLOAT_EQ(s.menu.SliderSound->value(), 1);
+  EXPECT_FLOAT_EQ(s.menu.SliderGraph->value(), static_cast<float>(quality - 1));
+  EXPECT_FLOAT_EQ(s.menu.SliderResolut->value(), 1) << "1280 x 720 is the second size";
+  // Saved once, they hold from then on.
+  s.menu.SaveOptions();
+  EXPECT_EQ(device().display_mode(), (DisplayMode{1280, 720, true}));
+  EXPECT_FLOAT_EQ(prefs().get_float("SliderSound", -1), 1);
+}
+
 TEST(Checkpoint, QualityRoundsHalvesToEvenAndResolutionFollowsItsTable) {
   using checkpoint_keys::QualityLevelFor;
   using checkpoint_keys::ResolutionFor;
