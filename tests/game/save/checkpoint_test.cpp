@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/data/checker.h"
 #include "engine/data/registry.h"
 #include "engine/input/input_system.h"
 #include "engine/kit/player_rig.h"
@@ -386,26 +389,38 @@ TEST(Checkpoint, FlagKeysStayDistinctFromSlotOrTriggerTen) {
   EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "two pairs share a key";
 }
 
-TEST(Checkpoint, ManySlotsOrTriggersAndUnevenFlagListsAreWarnedAbout) {
-  TestWorld t;
-  SavedTriggers& triggers = t.world().create_object("Triggers").add_component<SavedTriggers>();
-  const ComponentType& type = triggers.type();
-  ASSERT_NE(type.warnings, nullptr);
-  auto warnings = [&] {
-    std::vector<std::string> said;
-    type.warnings(triggers, said);
-    return said;
+TEST(Checkpoint, CheckWarnsOfSlotOrTriggerTenAndOfUnevenFlagListsWithoutFailing) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "scenes");
+  // `triggers` trigger objects, `slots` flag lists of `flags` each.
+  auto scene = [](int triggers, int slots, int flags) {
+    nlohmann::json objects = nlohmann::json::array(), refs = nlohmann::json::array();
+    for (int j = 0; j < triggers; ++j) {
+      objects.push_back({{"id", "t" + std::to_string(j)}, {"name", "T" + std::to_string(j)}});
+      refs.push_back("#t" + std::to_string(j));
+    }
+    nlohmann::json records = nlohmann::json::array();
+    for (int n = 0; n < slots; ++n) records.push_back({{"SaveTrig", std::vector<int>(static_cast<size_t>(flags), 0)}});
+    objects.push_back({{"name", "Triggers"},
+                       {"components", {{{"type", "SavedTriggers"}, {"TriggerObjects", refs}, {"_NumsSaveds", records}}}}});
+    return nlohmann::json{{"objects", objects}}.dump();
   };
-  triggers._NumsSaveds.assign(10, NumsSaveds{std::vector<int>(10, 0)});
-  triggers.TriggerObjects.assign(10, Ref<Object>{});
-  EXPECT_TRUE(warnings().empty()) << "ten of each still fit the short keys";
-  triggers.TriggerObjects.emplace_back();
-  for (auto& record : triggers._NumsSaveds) record.SaveTrig.push_back(0);
-  ASSERT_EQ(warnings().size(), 1u);
-  EXPECT_NE(warnings()[0].find("NmN"), std::string::npos);
-  triggers._NumsSaveds[3].SaveTrig.pop_back();
-  ASSERT_EQ(warnings().size(), 2u);
-  EXPECT_NE(warnings()[1].find("_NumsSaveds[3].SaveTrig has 10 flags for 11 trigger objects"), std::string::npos);
+  std::ofstream(dir.path() / "scenes/ten.json") << scene(10, 10, 10);
+  std::ofstream(dir.path() / "scenes/eleven.json") << scene(11, 2, 11);
+  std::ofstream(dir.path() / "scenes/uneven.json") << scene(3, 2, 2);
+  std::vector<std::string> errors;
+  auto build = parse_build_config(R"({"scenes": [{"name": "Ten", "file": "scenes/ten.json"},
+                                                  {"name": "Eleven", "file": "scenes/eleven.json"},
+                                                  {"name": "Uneven", "file": "scenes/uneven.json"}]})",
+                                  "build.json", errors);
+  ASSERT_TRUE(build);
+  const CheckReport report = check_build(dir.path().string(), *build);
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front().text();
+  ASSERT_EQ(report.warnings.size(), 3u);
+  EXPECT_NE(report.warnings[0].file.find("eleven.json"), std::string::npos) << "ten of each fit the short keys";
+  EXPECT_NE(report.warnings[0].message.find("2 slots and 11 trigger objects"), std::string::npos);
+  EXPECT_EQ(report.warnings[1].message, "_NumsSaveds[0].SaveTrig has 2 flags for 3 trigger objects");
+  EXPECT_EQ(report.warnings[2].message, "_NumsSaveds[1].SaveTrig has 2 flags for 3 trigger objects");
 }
 
 TEST(Checkpoint, ClockShowsHourAndMinuteWithoutLeadingZeros) {
