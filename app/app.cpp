@@ -89,7 +89,23 @@ bool Game::start_first_scene() {
   return true;
 }
 
+bool Game::add_scene_file(const std::string& file) {
+  const std::filesystem::path given(file);
+  const std::filesystem::path full = given.is_absolute() ? given : std::filesystem::path(options_.content_dir) / given;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(full, ec)) {
+    engine::log_error("there is no scene file '{}' (looked for {})", file, full.string());
+    return false;
+  }
+  engine::BuildConfig build = world_->build();
+  build.scenes.push_back({file, full.string()});
+  world_->set_build_config(std::move(build));
+  return true;
+}
+
 bool Game::enter_scene(const std::string& name, std::optional<int> level, const std::string& mode) {
+  // A scene file outside the build list (the samples) joins this run's list under its path.
+  if (world_->scenes().index_of(name) < 0 && name.ends_with(".json") && !add_scene_file(name)) return false;
   if (world_->scenes().index_of(name) < 0) {
     engine::log_error("there is no scene '{}' in the build list", name);
     return false;

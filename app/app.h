@@ -65,7 +65,9 @@ class Game {
   /// Loads the first scene of the build list now.
   bool start_first_scene();
   /// Loads a scene by name now, as the menus would have left it for `level` and `mode`, and
-  /// stops before its first frame: creation hooks have run, start hooks have not.
+  /// stops before its first frame: creation hooks have run, start hooks have not. A name
+  /// ending in ".json" that is not in the build list is a scene file (relative to the content
+  /// folder, or absolute): it joins this run's build list under that name first.
   bool enter_scene(const std::string& name, std::optional<int> level, const std::string& mode);
   /// One frame of `dt` seconds (real time in windowed runs).
   void frame(float dt);
@@ -76,6 +78,7 @@ class Game {
 
  private:
   void make_world();
+  bool add_scene_file(const std::string& file);
   RunOptions options_;
   std::string data_dir_;
   std::unique_ptr<engine::Prefs> prefs_;

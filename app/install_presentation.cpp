@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/scene_reload.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/null/null_audio_output.h"
 #include "backends/sdl2/sdl_audio_output.h"
@@ -69,6 +70,7 @@ void install(engine::World& world, const app::RunOptions& options) {
       factory = window_renderer(window->handle(), size, font);
       // Before input: its events are this frame's.
       world.add_system(std::move(window), system_order::kInput - 10);
+      world.add_system(std::make_unique<app::SceneReloadKey>(), system_order::kInput + 1);
     } else {
       log_error("window: {}; running without one", error);
     }

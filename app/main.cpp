@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--windowed", windowed, "Start in a window (the default)");
   cli.add_option("--resolution", resolution, "Window size, WIDTHxHEIGHT (default 1280x720)");
   cli.add_flag("--nosound", o.nosound, "Play without sound");
-  cli.add_option("--scene", o.scene, "Start in this scene, as the menus would have left it");
+  cli.add_option("--scene", o.scene,
+                 "Start in this scene (a name from the build list, or a scene file such as "
+                 "samples/lamp/lamp.json), as the menus would have left it");
   cli.add_option("--level", o.level, "The level chosen on the level screen (with --scene)")->check(CLI::Range(1, 1000));
   cli.add_option("--mode", o.mode, "The difficulty chosen on the mode screen")->check(CLI::IsMember({"easy", "pro"}));
   cli.add_option("--script", o.script, "Run a scenario script and exit with its result")->check(CLI::ExistingFile);

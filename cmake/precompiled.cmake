@@ -13,5 +13,9 @@ endfunction()
 function(morwick_batch_files target)
   if(MORWICK_BATCHED)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # Batched, every source but the first is an included file, and a lambda held across a
+    # co_await (`until([...] { ... })` in a routine) then reads to the compiler as a type of no
+    # linkage inside a header. It is not one; one-file-at-a-time builds keep the real check.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()

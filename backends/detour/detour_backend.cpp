@@ -281,9 +281,11 @@ class DetourBackend final : public NavBackend {
         d += glm::length(corner - at);
         at = corner;
       }
+      // The corridor's end: for an unreachable target, the nearest point the path reaches.
       const bool ends = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
-      if (!ends) d += glm::length(to_glm(ag->targetPos) - at);
+      if (!ends) d += glm::length(to_glm(ag->corridor.getTarget()) - at);
       s.remaining = d;
+      s.partial = ag->corridor.getLastPoly() != ag->targetRef;
     }
     return s;
   }

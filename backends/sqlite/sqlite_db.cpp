@@ -1,18 +1,39 @@
 #include "backends/sqlite/sqlite_db.h"
 
+#include <cctype>
+
 namespace engine::sqlite {
 
-Db open_db(const std::filesystem::path& path, int flags, std::string* error, int* code) {
+Db open_db(const std::string& path, int flags, std::string* error, int* code, int* system_errno) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   Db db(raw);
+  if (raw) sqlite3_extended_result_codes(raw, 1);
   if (rc != SQLITE_OK) {
     *error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    if (code) *code = rc;
+    if (code) *code = raw ? sqlite3_extended_errcode(raw) : rc;
+    if (system_errno) *system_errno = raw ? sqlite3_system_errno(raw) : 0;
     return nullptr;
   }
-  sqlite3_extended_result_codes(raw, 1);
   return db;
+}
+
+std::string file_uri(const std::filesystem::path& path, std::string_view query) {
+  // Everything but the plain characters is percent-encoded, so '?', '#' and '%' in a folder
+  // name stay part of the name.
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  if (!query.empty()) uri.append("?").append(query);
+  return uri;
 }
 
 Statement prepare(sqlite3* db, const char* sql, std::string* error) {

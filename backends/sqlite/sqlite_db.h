@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine::sqlite {
 
@@ -21,9 +22,12 @@ using Db = std::unique_ptr<sqlite3, CloseDb>;
 /// A prepared statement.
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-/// Opens `path` with SQLite `flags`. On failure returns null, sets `*error` to SQLite's message
-/// and `*code` (when given) to its result code.
-Db open_db(const std::filesystem::path& path, int flags, std::string* error, int* code = nullptr);
+/// Opens `path` (a file name, or a "file:" address with SQLITE_OPEN_URI) with SQLite `flags`.
+/// On failure returns null, sets `*error` to SQLite's message, `*code` (when given) to its
+/// extended result code and `*system_errno` (when given) to the operating system's error.
+Db open_db(const std::string& path, int flags, std::string* error, int* code = nullptr, int* system_errno = nullptr);
+/// A "file:" address for `path` (SQLite's URI form), with `query` ("mode=ro") appended.
+std::string file_uri(const std::filesystem::path& path, std::string_view query);
 /// Prepares `sql` (one statement). Null on failure, with the message in `*error`.
 Statement prepare(sqlite3* db, const char* sql, std::string* error);
 /// Runs a statement to its end and resets it for the next use. False on failure, with the

@@ -1,8 +1,15 @@
 #include "backends/sqlite/sqlite_prefs.h"
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -20,6 +27,13 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT, WITHOUT ROWID";
 
+// A checkpoint every 256 pages keeps the journal near 1 MiB. It grows past that only while a
+// snapshot copy reads an older state (a checkpoint cannot start the journal over meanwhile);
+// the size limit cuts it back to 1 MiB when the journal next starts over (and empties it when
+// the store closes), so no run of such moments makes it grow for good.
+constexpr const char* kJournalSettings =
+    "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=256; PRAGMA journal_size_limit=1048576";
+
 // Long enough to ride out another connection's checkpoint at start-up; a frame-end commit
 // must not stall the frame for long.
 constexpr int kOpenBusyMs = 2000;
@@ -31,6 +45,13 @@ std::string utc_stamp() {
   gmtime_r(&now, &parts);
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+// strerror's words, lower case, for the middle of a sentence ("permission denied").
+std::string plain_error(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
   return text;
 }
 
@@ -83,14 +104,92 @@ SqlitePrefs::SqlitePrefs(std::filesystem::path data_dir)
 }
 
 SqlitePrefs::~SqlitePrefs() {
+  if (!db_ && retry_open_ && has_pending_writes()) {
+    std::string reason;
+    if (!reopen(&reason))
+      log_error("preference store: this run's {} change(s) could not be saved to {} ({}) and are lost",
+                pending_.size() + (clear_pending_ ? 1 : 0), path_.string(), reason);
+  }
   write_pending(false);
-  snapshot_.reset();  // finishes the copy the last save asked for
-  log_snapshot_errors();
+  if (snapshot_) {
+    snapshot_->wait_idle();  // the copy the last save asked for, so its errors can be told
+    log_snapshot_errors();
+  }
 }
 
 std::filesystem::path SqlitePrefs::file_beside(const char* suffix) const { return path_.string() + suffix; }
 
 // ---- opening and recovery ---------------------------------------------------------------------
+
+namespace {
+
+enum class FileState { Missing, Empty, NoHeader, Database, Unreadable };
+
+// Looks at the file before SQLite does: SQLite takes an empty file for a new, empty database,
+// and an unreadable one for an unopenable one.
+FileState inspect_file(const std::filesystem::path& file, std::string* reason) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FileState::Missing;
+    *reason = "the file cannot be read: " + plain_error(errno);
+    return FileState::Unreadable;
+  }
+  constexpr std::string_view header{"SQLite format 3\0", 16};
+  char start[16];
+  size_t got = 0;
+  ssize_t n = 0;
+  while (got < sizeof start && (n = ::read(fd, start + got, sizeof start - got)) > 0) got += static_cast<size_t>(n);
+  const int read_errno = errno;
+  ::close(fd);
+  if (n < 0) {
+    *reason = "the file cannot be read: " + plain_error(read_errno);
+    return FileState::Unreadable;
+  }
+  if (got == 0) {
+    *reason = "the file is empty: 0 bytes";
+    return FileState::Empty;
+  }
+  if (std::string_view(start, got) != header) {
+    *reason = "the file holds no database: it does not begin with an SQLite header";
+    return FileState::NoHeader;
+  }
+  return FileState::Database;
+}
+
+// Why a store that is not damaged cannot be used, in words a player can act on.
+std::string plain_reason(const std::filesystem::path& file, int code, int system_errno, const std::string& message) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_FULL || system_errno == ENOSPC || system_errno == EDQUOT) return "the disk is full";
+  for (const int mode : {O_RDONLY, O_RDWR}) {
+    const int fd = ::open(file.c_str(), mode | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+    } else if (errno != ENOENT) {
+      return std::string(mode == O_RDONLY ? "the file cannot be read: " : "the file cannot be written: ") +
+             plain_error(errno);
+    }
+  }
+  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) return "the folder is on a read-only disk";
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return "the folder cannot be written: " + plain_error(errno);
+  if (primary == SQLITE_IOERR) return "an input/output error (" + message + ")";
+  return message;
+}
+
+bool is_damage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void put(MemoryPrefs& into, const std::string& key, const MemoryPrefs::Value& value) {
+  if (const auto* i = std::get_if<int32_t>(&value)) into.set_int(key, *i);
+  else if (const auto* f = std::get_if<float>(&value)) into.set_float(key, *f);
+  else into.set_text(key, std::get<std::string>(value));
+}
+
+}  // namespace
 
 void SqlitePrefs::open_or_recover() {
   // Leftovers of a copy that was cut short; the files they were to replace are intact.
@@ -98,22 +197,53 @@ void SqlitePrefs::open_or_recover() {
   remove_quietly(file_beside(".restore"));
 
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec) && std::filesystem::exists(snapshot_path_, ec)) {
-    // Only a recovery cut short between moving the bad file aside and restoring leaves this.
-    log_warning("preference store: {} is missing but its snapshot is there; restoring it", path_.string());
-    if (!start_from_snapshot()) start_empty();
-    return;
-  }
-
   std::string reason;
-  const OpenResult result = open_file(&reason);
-  if (result == OpenResult::Ok) return;
-  if (result == OpenResult::Busy) {
-    log_error("preference store: {} is held by another process ({}); this run's preferences are kept in memory only",
-              path_.string(), reason);
-    return;
+  switch (inspect_file(path_, &reason)) {
+    case FileState::Missing:
+      if (std::filesystem::exists(snapshot_path_, ec)) {
+        // Only a recovery cut short between moving the bad file aside and restoring leaves this.
+        log_warning("preference store: {} is missing but its snapshot is there; restoring it", path_.string());
+        if (!start_from_snapshot()) start_empty();
+        return;
+      }
+      break;  // a new store
+    case FileState::Empty: {
+      // The store writes its header as it creates the file, so an empty file either never got
+      // that far (nothing was kept yet: a new store) or was cut to nothing.
+      const auto journal_size = std::filesystem::file_size(file_beside("-wal"), ec);
+      const bool kept_before = (!ec && journal_size > 0) || std::filesystem::exists(snapshot_path_, ec);
+      if (!kept_before) break;
+      set_aside_and_restore(reason);
+      return;
+    }
+    case FileState::NoHeader:
+      set_aside_and_restore(reason);
+      return;
+    case FileState::Unreadable:
+      run_from_memory(reason);
+      return;
+    case FileState::Database:
+      break;
   }
 
+  switch (open_file(&reason)) {
+    case OpenResult::Ok:
+      return;
+    case OpenResult::Busy:
+      log_error("preference store: {} is held by another process ({}); this run's preferences are kept in memory only",
+                path_.string(), reason);
+      return;
+    case OpenResult::Unsound:
+      set_aside_and_restore(reason);
+      return;
+    case OpenResult::Unavailable:
+      run_from_memory(reason);
+      return;
+  }
+}
+
+void SqlitePrefs::set_aside_and_restore(const std::string& reason) {
+  std::error_code ec;
   std::filesystem::path aside = file_beside((".corrupt-" + utc_stamp()).c_str());
   for (int n = 2; std::filesystem::exists(aside, ec); ++n)
     aside = file_beside((".corrupt-" + utc_stamp() + "-" + std::to_string(n)).c_str());
@@ -144,11 +274,18 @@ bool SqlitePrefs::start_from_snapshot() {
   remove_quietly(file_beside("-shm"));
   std::string reason;
   if (!sqlite::durable_copy(snapshot_path_, file_beside(".restore"), path_, &reason)) {
-    log_error("preference store: cannot restore the snapshot {} ({}); starting with an empty store",
-              snapshot_path_.filename().string(), reason);
-    return false;
+    // A full disk, say: an empty store now would be copied over the good snapshot at the next
+    // save. Play from the snapshot instead and put it back at the next save.
+    remove_quietly(file_beside(".restore"));
+    run_from_memory("cannot restore the snapshot " + snapshot_path_.filename().string() + ": " + reason);
+    return true;
   }
-  if (open_file(&reason) != OpenResult::Ok) {
+  const OpenResult result = open_file(&reason);
+  if (result == OpenResult::Unavailable) {
+    run_from_memory(reason);  // the copy is in place and is kept
+    return true;
+  }
+  if (result != OpenResult::Ok) {
     log_error("preference store: the snapshot {} is not sound either ({}); starting with an empty store",
               snapshot_path_.filename().string(), reason);
     return false;
@@ -162,23 +299,136 @@ void SqlitePrefs::start_empty() {
   close_file();
   for (const char* suffix : {"", "-wal", "-shm"}) remove_quietly(file_beside(suffix));
   std::string reason;
-  if (open_file(&reason) != OpenResult::Ok)
-    log_error("preference store: cannot create {} ({}); this run's preferences are kept in memory only",
+  if (open_file(&reason) != OpenResult::Ok) {
+    log_error("preference store: cannot create {} ({}); this run's preferences are kept in memory only, and "
+              "saving is tried again at the next save",
               path_.string(), reason);
+    retry_open_ = true;
+  }
+}
+
+void SqlitePrefs::run_from_memory(const std::string& reason) {
+  close_file();
+  retry_open_ = true;
+  std::error_code ec;
+  std::string read_error;
+  if (std::filesystem::exists(path_, ec) && load_read_only(path_, &read_error)) {
+    log_error("preference store: cannot write {} ({}); it is left as it is and its {} value(s) are loaded, but "
+              "progress will not be saved there: this run's changes are kept in memory, and saving is tried again "
+              "at the next save",
+              path_.string(), reason, values_.keys().size());
+  } else if (std::filesystem::exists(snapshot_path_, ec) && load_read_only(snapshot_path_, &read_error)) {
+    log_error("preference store: cannot use {} ({}); it is left as it is. Playing from the snapshot {} ({} value(s)); "
+              "progress will not be saved until the store can be written again (tried at the next save)",
+              path_.string(), reason, snapshot_path_.filename().string(), values_.keys().size());
+  } else if (!std::filesystem::exists(path_, ec)) {
+    log_error("preference store: cannot create {} ({}); this run's preferences are kept in memory only, and saving "
+              "is tried again at the next save",
+              path_.string(), reason);
+  } else {
+    log_error("preference store: cannot use {} ({}); it is left as it is. This run's preferences are kept in "
+              "memory only, and saving is tried again at the next save",
+              path_.string(), reason);
+  }
+}
+
+bool SqlitePrefs::load_read_only(const std::filesystem::path& file, std::string* reason) {
+  // A read-only connection still needs the journal's index file beside the store; where that
+  // cannot be made, "immutable" reads the store file alone (without journal frames not yet
+  // copied into it).
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    sqlite::Db db = sqlite::open_db(sqlite::file_uri(file, query),
+                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, reason);
+    if (!db) continue;
+    sqlite3_busy_timeout(db.get(), kOpenBusyMs);
+    sqlite::Statement check = sqlite::prepare(db.get(), "PRAGMA quick_check", reason);
+    if (!check) continue;
+    if (sqlite3_step(check.get()) != SQLITE_ROW) {
+      *reason = sqlite3_errmsg(db.get());
+      continue;
+    }
+    if (column_text(check.get(), 0) != "ok") {
+      *reason = "quick_check: " + first_problem(column_text(check.get(), 0));
+      return false;
+    }
+    check.reset();
+    MemoryPrefs values;
+    if (!read_values(db.get(), file, values, reason)) continue;
+    values_ = std::move(values);
+    pending_.clear();
+    clear_pending_ = false;
+    return true;
+  }
+  return false;
+}
+
+bool SqlitePrefs::reopen(std::string* reason) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec) && std::filesystem::exists(snapshot_path_, ec)) {
+    // The restore that could not be made at start.
+    if (!sqlite::durable_copy(snapshot_path_, file_beside(".restore"), path_, reason)) {
+      remove_quietly(file_beside(".restore"));
+      return false;
+    }
+  }
+  // The file's values are the base; this run's writes go on top of them, as they would have.
+  const MemoryPrefs session = values_;
+  const std::set<std::string, std::less<>> written = pending_;
+  const bool cleared = clear_pending_;
+  const OpenResult result = open_file(reason);
+  if (result != OpenResult::Ok) {
+    if (result == OpenResult::Unsound) *reason = "it is not a sound store now: " + *reason;
+    values_ = session;
+    pending_ = written;
+    clear_pending_ = cleared;
+    return false;
+  }
+  if (cleared) values_.delete_all();
+  for (const std::string& key : written) {
+    if (const MemoryPrefs::Value* value = session.find(key)) put(values_, key, *value);
+    else values_.delete_key(key);
+  }
+  pending_ = written;
+  clear_pending_ = cleared;
+  retry_open_ = false;
+  log_info("preference store: {} can be written again; this run's changes are saved there", path_.string());
+  return true;
 }
 
 SqlitePrefs::OpenResult SqlitePrefs::open_file(std::string* reason) {
   close_file();
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path_, ec);
   int code = SQLITE_OK;
-  sqlite::Db db = sqlite::open_db(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, reason, &code);
+  int system_errno = 0;
+  sqlite::Db db = sqlite::open_db(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, reason,
+                                  &code, &system_errno);
   auto fail = [&](sqlite3* failed) {
-    if (failed) code = sqlite3_extended_errcode(failed);
+    if (failed) {
+      code = sqlite3_extended_errcode(failed);
+      system_errno = sqlite3_system_errno(failed);
+      *reason = sqlite3_errmsg(failed);
+    }
+    close_file();
+    db.reset();
     const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? OpenResult::Busy : OpenResult::Unsound;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return OpenResult::Busy;
+    if (is_damage(code)) return OpenResult::Unsound;
+    // Nothing is wrong with the file; what this attempt made holds nothing and goes again.
+    if (!existed)
+      for (const char* suffix : {"", "-wal", "-shm"}) remove_quietly(file_beside(suffix));
+    *reason = plain_reason(path_, code, system_errno, *reason);
+    return OpenResult::Unavailable;
   };
   if (!db) return fail(nullptr);
   sqlite3* raw = db.get();
   sqlite3_busy_timeout(raw, kOpenBusyMs);
+  // SQLite falls back to reading only when the file is write-protected; the store must write.
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    code = SQLITE_READONLY;
+    *reason = "the file is read-only";
+    return fail(nullptr);
+  }
   // The journal file is kept between runs and, with a small checkpoint interval, reused in
   // place: a save then appends nothing, and its fsync has no file growth to record.
   int persist = 1;
@@ -188,35 +438,30 @@ SqlitePrefs::OpenResult SqlitePrefs::open_file(std::string* reason) {
   {
     sqlite::Statement mode = sqlite::prepare(raw, "PRAGMA journal_mode=WAL", reason);
     if (!mode) return fail(raw);
-    if (sqlite3_step(mode.get()) != SQLITE_ROW) {
-      *reason = sqlite3_errmsg(raw);
-      return fail(raw);
-    }
+    if (sqlite3_step(mode.get()) != SQLITE_ROW) return fail(raw);
     if (column_text(mode.get(), 0) != "wal") {
+      code = SQLITE_CANTOPEN;
       *reason = "cannot switch to WAL mode";
-      return OpenResult::Unsound;
+      return fail(nullptr);
     }
   }
   {
     sqlite::Statement check = sqlite::prepare(raw, "PRAGMA quick_check", reason);
     if (!check) return fail(raw);
-    const int rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) {
-      *reason = sqlite3_errmsg(raw);
-      return fail(raw);
-    }
+    if (sqlite3_step(check.get()) != SQLITE_ROW) return fail(raw);
     if (column_text(check.get(), 0) != "ok") {
       *reason = "quick_check: " + first_problem(column_text(check.get(), 0));
       return OpenResult::Unsound;
     }
   }
-  if (!sqlite::exec(raw, kSchema, reason) || !sqlite::exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=256", reason))
-    return fail(raw);
+  if (!sqlite::exec(raw, kSchema, reason) || !sqlite::exec(raw, kJournalSettings, reason)) return fail(raw);
 
-  db_ = std::move(db);
-  if (!load_values(reason)) {
-    close_file();
-    return OpenResult::Unsound;
+  {
+    MemoryPrefs values;
+    if (!read_values(raw, path_, values, reason)) return fail(raw);
+    values_ = std::move(values);
+    pending_.clear();
+    clear_pending_ = false;
   }
   begin_ = sqlite::prepare(raw, "BEGIN IMMEDIATE", reason);
   commit_ = sqlite::prepare(raw, "COMMIT", reason);
@@ -224,20 +469,16 @@ SqlitePrefs::OpenResult SqlitePrefs::open_file(std::string* reason) {
   upsert_ = sqlite::prepare(raw, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", reason);
   erase_ = sqlite::prepare(raw, "DELETE FROM prefs WHERE key = ?1", reason);
   erase_all_ = sqlite::prepare(raw, "DELETE FROM prefs", reason);
-  if (!begin_ || !commit_ || !rollback_ || !upsert_ || !erase_ || !erase_all_) {
-    close_file();
-    return OpenResult::Unsound;
-  }
+  if (!begin_ || !commit_ || !rollback_ || !upsert_ || !erase_ || !erase_all_) return fail(raw);
   sqlite3_busy_timeout(raw, kWriteBusyMs);
+  db_ = std::move(db);
   return OpenResult::Ok;
 }
 
-bool SqlitePrefs::load_values(std::string* reason) {
-  sqlite::Statement select = sqlite::prepare(db_.get(), "SELECT key, value FROM prefs", reason);
+bool SqlitePrefs::read_values(sqlite3* db, const std::filesystem::path& file, MemoryPrefs& into,
+                              std::string* reason) {
+  sqlite::Statement select = sqlite::prepare(db, "SELECT key, value FROM prefs", reason);
   if (!select) return false;
-  values_.delete_all();
-  pending_.clear();
-  clear_pending_ = false;
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
     const std::string_view key = column_text(select.get(), 0);
@@ -246,30 +487,30 @@ bool SqlitePrefs::load_values(std::string* reason) {
       case SQLITE_INTEGER: {
         const sqlite3_int64 v = sqlite3_column_int64(row, 1);
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-          log_warning("preference store: {}: the int under \"{}\" ({}) is out of range; ignored", path_.string(), key, v);
+          log_warning("preference store: {}: the int under \"{}\" ({}) is out of range; ignored", file.string(), key, v);
         } else {
-          values_.set_int(key, static_cast<int32_t>(v));
+          into.set_int(key, static_cast<int32_t>(v));
         }
         break;
       }
       case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(row, 1);
         if (std::isfinite(v) && std::fabs(v) > static_cast<double>(FLT_MAX)) {
-          log_warning("preference store: {}: the float under \"{}\" ({}) is out of range; ignored", path_.string(), key, v);
+          log_warning("preference store: {}: the float under \"{}\" ({}) is out of range; ignored", file.string(), key, v);
         } else {
-          values_.set_float(key, static_cast<float>(v));
+          into.set_float(key, static_cast<float>(v));
         }
         break;
       }
-      case SQLITE_TEXT: values_.set_text(key, column_text(row, 1)); break;
-      case SQLITE_NULL: values_.set_float(key, std::numeric_limits<float>::quiet_NaN()); break;
+      case SQLITE_TEXT: into.set_text(key, column_text(row, 1)); break;
+      case SQLITE_NULL: into.set_float(key, std::numeric_limits<float>::quiet_NaN()); break;
       default:
         log_warning("preference store: {}: the value under \"{}\" is a blob, not an int, float or text; ignored",
-                    path_.string(), key);
+                    file.string(), key);
     }
   }
   if (rc != SQLITE_DONE) {
-    *reason = sqlite3_errmsg(db_.get());
+    *reason = sqlite3_errmsg(db);
     return false;
   }
   return true;
@@ -327,8 +568,17 @@ void SqlitePrefs::commit() {
 bool SqlitePrefs::save() {
   log_snapshot_errors();
   if (!db_) {
-    log_error("preference store: nothing could be saved, there is no store file (see the error at start-up)");
-    return false;
+    std::string reason;
+    if (!retry_open_) {
+      log_error("preference store: nothing could be saved, there is no store file (see the error at start-up)");
+      return false;
+    }
+    if (!reopen(&reason)) {
+      log_error("preference store: nothing could be saved to {} ({}); this run's changes are kept in memory, and "
+                "saving is tried again at the next save",
+                path_.string(), reason);
+      return false;
+    }
   }
   if (has_pending_writes()) {
     if (!write_pending(true)) return false;

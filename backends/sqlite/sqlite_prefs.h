@@ -5,10 +5,13 @@
 /// folder; writes kept in memory (reads see them at once) and committed in one transaction per
 /// `commit()` with synchronous=NORMAL, so a killed process loses only uncommitted writes;
 /// `save()` commits with synchronous=FULL and returns once the data is on disk, then has a
-/// background thread refresh the snapshot `prefs.db.bak`; a file that cannot be opened or fails
-/// `quick_check` is moved aside as `prefs.db.corrupt-<UTC time>` and the snapshot restored
-/// when sound (else the store starts empty), with the reason logged; failed writes are logged
-/// and retried at the next commit.
+/// background thread refresh the snapshot `prefs.db.bak`; a damaged file (no SQLite header,
+/// 0 bytes beside a snapshot or journal, refused by SQLite as corrupt or failing
+/// `quick_check`) is moved aside as `prefs.db.corrupt-<UTC time>` and the snapshot restored
+/// when sound (else the store starts empty), with the reason logged; a sound file that cannot
+/// be used (permissions, read-only folder, full disk, I/O error) is left where it is, read as
+/// far as it can be, and tried again at the next save, the run's writes kept in memory till
+/// then; failed writes are logged and retried at the next commit.
 /// Lacks: sharing the file with a second live process (its writes are not seen until the next
 /// start), blobs, key listing by prefix.
 /// Links: SQLite 3 (libsqlite3, at least 3.37 for STRICT tables) and the platform's threads.
@@ -54,6 +57,9 @@ class SqlitePrefs final : public Prefs {
 
   /// True when a file backs the store; false when it runs from memory (reason logged at open).
   bool has_file() const { return db_ != nullptr; }
+  /// True while the store runs from memory because its file could not be used (not because
+  /// it was damaged): the next `save()` tries the file again.
+  bool retries_file() const { return retry_open_; }
   /// True while some writes are not committed yet (none made since the last commit, or the
   /// last commit failed).
   bool has_pending_writes() const { return clear_pending_ || !pending_.empty(); }
@@ -65,12 +71,18 @@ class SqlitePrefs final : public Prefs {
   const std::filesystem::path& snapshot_path() const { return snapshot_path_; }
 
  private:
-  enum class OpenResult { Ok, Busy, Unsound };
+  // Unsound: the file opened and failed its check (moved aside). Unavailable: it could not be
+  // used for another reason (left alone, tried again at the next save).
+  enum class OpenResult { Ok, Busy, Unsound, Unavailable };
   void open_or_recover();
+  void set_aside_and_restore(const std::string& reason);
   bool start_from_snapshot();
   void start_empty();
+  void run_from_memory(const std::string& reason);
+  bool load_read_only(const std::filesystem::path& file, std::string* reason);
+  bool reopen(std::string* reason);
   OpenResult open_file(std::string* reason);
-  bool load_values(std::string* reason);
+  bool read_values(sqlite3* db, const std::filesystem::path& file, MemoryPrefs& into, std::string* reason);
   void close_file();
   bool write_pending(bool to_disk);
   bool write_changes(std::string* error);
@@ -87,6 +99,7 @@ class SqlitePrefs final : public Prefs {
   bool unsynced_ = false;                              // committed with NORMAL since the last save
   bool snapshot_stale_ = true;                         // the snapshot may lag the file
   bool failing_ = false;                               // the last commit failed (logged once)
+  bool retry_open_ = false;                            // the file could not be used: try it at each save
 
   sqlite::Db db_;
   sqlite::Statement begin_, commit_, rollback_, upsert_, erase_, erase_all_;

@@ -1,6 +1,7 @@
 #include "engine/core/build_config.h"
 
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include <fstream>
 #include <sstream>
 
@@ -33,17 +34,35 @@ const nlohmann::json* BuildConfig::setting(std::string_view path) const {
   return node;
 }
 
+namespace {
+// A setting of the wrong type is a fault of the build file: say which, and what is used.
+void report_wrong_type(const BuildConfig& build, std::string_view path, const nlohmann::json& found,
+                       const char* expected, const std::string& used) {
+  log_error("{}: settings.{}: expected {}, found {}; using {}", build.file, path, expected,
+            found.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), used);
+}
+}  // namespace
+
 std::string BuildConfig::setting_text(std::string_view path, std::string_view fallback) const {
   const auto* v = setting(path);
-  return v && v->is_string() ? v->get<std::string>() : std::string(fallback);
+  if (!v) return std::string(fallback);
+  if (v->is_string()) return v->get<std::string>();
+  report_wrong_type(*this, path, *v, "a text", nlohmann::json(fallback).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return std::string(fallback);
 }
 bool BuildConfig::setting_bool(std::string_view path, bool fallback) const {
   const auto* v = setting(path);
-  return v && v->is_boolean() ? v->get<bool>() : fallback;
+  if (!v) return fallback;
+  if (v->is_boolean()) return v->get<bool>();
+  report_wrong_type(*this, path, *v, "true or false", fallback ? "true" : "false");
+  return fallback;
 }
 double BuildConfig::setting_number(std::string_view path, double fallback) const {
   const auto* v = setting(path);
-  return v && v->is_number() ? v->get<double>() : fallback;
+  if (!v) return fallback;
+  if (v->is_number()) return v->get<double>();
+  report_wrong_type(*this, path, *v, "a number", nlohmann::json(fallback).dump());
+  return fallback;
 }
 
 std::optional<BuildConfig> parse_build_config(std::string_view text, std::string_view file,
@@ -60,6 +79,7 @@ std::optional<BuildConfig> parse_build_config(std::string_view text, std::string
     return std::nullopt;
   }
   BuildConfig c;
+  c.file = std::string(file);
   const size_t errors_before = errors.size();
   auto text_field = [&](const char* key, std::string& out) {
     if (!j.contains(key)) return;

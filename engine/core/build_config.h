@@ -29,9 +29,16 @@ struct BuildConfig {
   int layer_index(std::string_view name) const;
   /// Mask of every layer except one named "Ignore Raycast".
   uint32_t default_layers() const;
-  /// A setting by a dotted path ("ads.interstitial_id"), or `fallback`.
+  /// The file the settings came from (log lines name it).
+  std::string file = "config/build.json";
+
+  /// A setting by a dotted path ("ads.interstitial_id"), or `fallback` when it is missing. A
+  /// value of another type also gives `fallback`, and an error line names the key, the type
+  /// expected and the value used.
   std::string setting_text(std::string_view path, std::string_view fallback = {}) const;
+  /// As `setting_text`, for true or false.
   bool setting_bool(std::string_view path, bool fallback = false) const;
+  /// As `setting_text`, for a number.
   double setting_number(std::string_view path, double fallback = 0) const;
   const nlohmann::json* setting(std::string_view path) const;
 };

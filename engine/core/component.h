@@ -5,11 +5,18 @@
 /// `on_late_frame` while enabled in an active object; `on_disable` and `on_destroy` on the way
 /// out; trigger and collision callbacks after each physics step.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
+#include "engine/core/assert.h"
 #include "engine/core/component_type.h"
 #include "engine/core/handle.h"
 #include "engine/core/ref.h"
@@ -20,18 +27,30 @@ namespace engine {
 class Object;
 class Transform;
 class World;
+struct MethodInfo;
 
+/// A member function pointer's bytes: how a delayed call by member pointer finds the method in
+/// the type's schema (and so its name).
+using MemberKey = std::array<unsigned char, 2 * sizeof(void*)>;
+template <class M>
+MemberKey member_key(M member) {
+  static_assert(std::is_member_function_pointer_v<M> && sizeof(M) <= sizeof(MemberKey));
+  MemberKey key{};
+  std::memcpy(key.data(), &member, sizeof member);
+  return key;
+}
+
+/// Logs an exception that ended a hook, call or routine of `component`: its type, object
+/// path and `hook`, and for an empty reference the field of the component that holds it.
+void report_hook_failure(const Component& component, const char* hook, std::exception_ptr failure);
 /// Runs `fn` (a hook or a call into game code) so that an exception ends only that call: it is
 /// logged with the component and the hook's name.
-void report_hook_failure(const Component& component, const char* hook, const char* what);
 template <class Fn>
 void guarded(const Component& component, const char* hook, Fn&& fn) {
   try {
     fn();
-  } catch (const std::exception& e) {
-    report_hook_failure(component, hook, e.what());
   } catch (...) {
-    report_hook_failure(component, hook, "an unknown exception");
+    report_hook_failure(component, hook, std::current_exception());
   }
 }
 
@@ -77,6 +96,43 @@ class Component : public Tracked {
   bool is_invoking(std::string_view method) const;
   bool is_invoking() const;
 
+  // ---- delayed calls by member pointer (checked by the compiler) ---------------------------
+  /// Calls `method` (a method of this component's type, without arguments) once after `delay`
+  /// seconds of game time, as `invoke(name, delay)` does: `invoke(&LevelManager::GameTimer, 1)`.
+  /// A returned `Routine` is started. The same call by name and by pointer is one method: each
+  /// cancels and reports the other.
+  template <class T, class R>
+  void invoke(R (T::*method)(), float delay) {
+    invoke_member(member_key(method), bind_call(method), delay, -1.0f);
+  }
+  /// Calls `method` after `delay`, then every `interval` seconds of game time.
+  template <class T, class R>
+  void invoke_repeating(R (T::*method)(), float delay, float interval) {
+    invoke_member(member_key(method), bind_call(method), delay, std::max(interval, 0.0f));
+  }
+  /// Cancels the pending calls of `method`.
+  template <class T, class R>
+  void cancel_invoke(R (T::*method)()) {
+    if (const MethodInfo* m = member_method(member_key(method))) cancel_method(*m);
+  }
+  template <class T, class R>
+  bool is_invoking(R (T::*method)()) const {
+    const MethodInfo* m = member_method(member_key(method));
+    return m && method_pending(*m);
+  }
+
+  // ---- references ---------------------------------------------------------------------------
+  /// The target of an optional (presentation) reference held by this component, or nullptr
+  /// when it is empty: the caller skips what it would have shown or played. The first time a
+  /// reference of this component is found empty it is logged once as a warning, naming the
+  /// component and the field.
+  template <class T>
+  T* optional_ref(const Ref<T>& ref) const {
+    if (T* target = ref.get()) return target;
+    warn_empty_optional(&ref, typeid(T));
+    return nullptr;
+  }
+
   // ---- timed routines ---------------------------------------------------------------------
   /// Runs `routine` now until its first wait; it resumes in step 6 of later frames. It belongs
   /// to this component: it survives the component being disabled and ends when the object is
@@ -89,6 +145,28 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class World;
+  void warn_empty_optional(const void* ref, const std::type_info& type) const;
+
+  template <class T, class R>
+  std::function<void(Component&)> bind_call(R (T::*method)()) {
+    static_assert(std::is_base_of_v<Component, T>, "invoke(&T::method) needs a method of a component type");
+    MORWICK_ASSERT(dynamic_cast<T*>(this), "invoke(&T::method): this component is not a T");
+    return [method](Component& c) {
+      T& self = dynamic_cast<T&>(c);
+      if constexpr (std::is_same_v<R, Routine>) {
+        c.start_routine((self.*method)());
+      } else {
+        (self.*method)();
+      }
+    };
+  }
+  void invoke_member(const MemberKey& key, std::function<void(Component&)> call, float delay, float interval);
+  /// The method `key` names: the schema's (so it has its name), or one made for a method the
+  /// schema does not list; nullptr when neither exists yet.
+  const MethodInfo* member_method(const MemberKey& key) const;
+  void cancel_method(const MethodInfo& method);
+  bool method_pending(const MethodInfo& method) const;
+
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;

@@ -68,13 +68,18 @@ uint32_t live_count() { return table().live; }
 
 namespace engine {
 
-void throw_missing_reference(const std::type_info& type) {
+std::string ref_type_name(const std::type_info& type) {
   int status = 0;
   char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string text = status == 0 && name ? name : type.name();
   std::free(name);
   if (text.rfind("engine::", 0) == 0) text = text.substr(8);
-  throw MissingReference("a reference to a " + text + " is empty (not set in the scene, or destroyed)");
+  return text;
+}
+
+void throw_missing_reference(const std::type_info& type, const void* ref) {
+  throw MissingReference("a reference to a " + ref_type_name(type) + " is empty (not set in the scene, or destroyed)",
+                         ref);
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 /// Vectors, quaternions and colours. Axes: x right, y up, z forward. Euler angles are degrees and
 /// compose z first, then x, then y, about the parent's axes.
 
+#include <cstdint>
+#include <limits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -49,5 +52,19 @@ Quat slerp(Quat a, Quat b, float t);
 /// between them and the length changes linearly, each by `t` clamped to 0..1. A zero vector
 /// has no direction, so the pair is then interpolated in a straight line.
 Vec3 slerp(Vec3 a, Vec3 b, float t);
+
+/// `a + b`, held at the int limits instead of overflowing (counters a tampered save can push
+/// to the edge).
+constexpr int32_t saturating_add(int32_t a, int32_t b) {
+  int32_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+}
+/// `a - b`, held at the int limits instead of overflowing.
+constexpr int32_t saturating_sub(int32_t a, int32_t b) {
+  int32_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+}
 
 }  // namespace engine

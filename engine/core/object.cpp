@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
@@ -59,6 +60,13 @@ void Object::refresh_active(bool parent_active) {
   }
 }
 
+Object& Object::child(size_t index) const {
+  if (index >= children_.size())
+    throw std::out_of_range(engine::format("'{}' has no child {} (it has {})", object_path(*this), index,
+                                           children_.size()));
+  return *children_[index];
+}
+
 std::string object_path(const Object& object) {
   return object.parent() ? object_path(*object.parent()) + "/" + object.name() : object.name();
 }
@@ -109,6 +117,9 @@ Object* Object::find_child(std::string_view path) const {
 
 void Object::set_parent(Object* parent, bool keep_world) {
   if (parent == parent_) return;
+  if (world_->refuse_during_teardown(*this, "moving") ||
+      (parent && world_->refuse_during_teardown(*parent, ("moving '" + name_ + "' under").c_str())))
+    return;
   for (const Object* p = parent; p; p = p->parent_) {
     if (p == this) {
       log_error("cannot make '{}' a child of its own descendant '{}'", name_, parent->name_);
@@ -149,6 +160,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
 void Object::keep_across_loads() {
   Object* root = this;
   while (root->parent_) root = root->parent_;
+  if (world_->refuse_during_teardown(*root, "keeping across loads")) return;
   Scene& target = world_->scenes().persistent();
   if (root->scene_ == &target) return;
   auto& from = root->scene_->roots_;
@@ -170,9 +182,11 @@ Component& Object::attach(std::unique_ptr<Component> component, const ComponentT
   Component& c = *component;
   c.object_ = this;
   c.type_ = &type;
+  // Added to an object being torn down: it is never woken and goes with the object.
+  if (world_->refuse_during_teardown(*this, ("adding a " + type.name + " to").c_str())) c.destroying_ = true;
   components_.push_back(std::move(component));
   world_->mark_order_dirty();
-  if (wake && awake_ && active_in_hierarchy_) {
+  if (wake && awake_ && active_in_hierarchy_ && !c.destroying_) {
     c.created_ = true;
     guarded(c, "on_create", [&c] { c.on_create(); });
     if (active_in_hierarchy_ && c.enabled_ && !c.live_ && !c.destroying_) {

@@ -56,7 +56,9 @@ class Object final : public Tracked {
   Object* parent() const { return parent_; }
   void set_parent(Object* parent, bool keep_world = true);
   size_t child_count() const { return children_.size(); }
-  Object& child(size_t index) const { return *children_[index]; }
+  /// The child at `index`; throws `std::out_of_range` (logged by the engine around the hook)
+  /// when there is no such child.
+  Object& child(size_t index) const;
   /// Position among its siblings (or among its scene's roots).
   size_t sibling_index() const;
   /// A descendant by a path of names ("Panel/Close"), or nullptr.

@@ -3,6 +3,7 @@
 /// is destroyed, so a static `instance` outlived by its scene is simply empty.
 
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 
@@ -15,9 +16,17 @@ namespace engine {
 /// component and hook, and carries on: that one call ends, the game keeps running.
 class MissingReference : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  MissingReference(const std::string& what, const void* ref = nullptr) : std::runtime_error(what), ref_(ref) {}
+  /// The address of the empty `Ref`, so the report can name the field that holds it.
+  const void* ref() const { return ref_; }
+
+ private:
+  const void* ref_;
 };
-[[noreturn]] void throw_missing_reference(const std::type_info& type);
+/// The name of a referenced type as messages show it ("AudioSource", "LevelManager").
+std::string ref_type_name(const std::type_info& type);
+/// Throws `MissingReference` for an empty `Ref<type>` at `ref`.
+[[noreturn]] void throw_missing_reference(const std::type_info& type, const void* ref = nullptr);
 
 template <class T>
 class Ref {
@@ -50,7 +59,7 @@ class Ref {
  private:
   T* checked() const {
     T* t = get();
-    if (!t) throw_missing_reference(typeid(T));
+    if (!t) throw_missing_reference(typeid(T), this);
     return t;
   }
   Handle handle_;

@@ -7,20 +7,9 @@
 
 namespace engine {
 
-void Routine::promise_type::unhandled_exception() {
-  // A routine that throws ends there; the game keeps running.
-  try {
-    std::rethrow_exception(std::current_exception());
-  } catch (const std::exception& e) {
-    log_error("a routine stopped with an exception: {}", e.what());
-  } catch (...) {
-    log_error("a routine stopped with an unknown exception");
-  }
-}
-
 namespace detail {
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
-  RoutineWait w = wait;
+  RoutineWait w = std::move(wait);
   const Clock& c = clock();
   w.after_frame = c.frame;
   if (w.kind == RoutineWait::Kind::GameTime) w.until += c.time;
@@ -29,11 +18,14 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
 }
 }  // namespace detail
 
-detail::WaitAwaiter seconds(double t) { return {{RoutineWait::Kind::GameTime, t, 0, nullptr}}; }
-detail::WaitAwaiter real_seconds(double t) { return {{RoutineWait::Kind::RealTime, t, 0, nullptr}}; }
-detail::WaitAwaiter next_frame() { return {{RoutineWait::Kind::NextFrame, 0, 0, nullptr}}; }
+detail::WaitAwaiter seconds(double t) { return {{RoutineWait::Kind::GameTime, t, 0, nullptr, {}}}; }
+detail::WaitAwaiter real_seconds(double t) { return {{RoutineWait::Kind::RealTime, t, 0, nullptr, {}}}; }
+detail::WaitAwaiter next_frame() { return {{RoutineWait::Kind::NextFrame, 0, 0, nullptr, {}}}; }
+detail::WaitAwaiter until(std::function<bool()> predicate) {
+  return {{RoutineWait::Kind::Until, 0, 0, nullptr, std::move(predicate)}};
+}
 detail::WaitAwaiter wait_for(std::shared_ptr<LoadOperation> op) {
-  return {{RoutineWait::Kind::Load, 0, 0, std::move(op)}};
+  return {{RoutineWait::Kind::Load, 0, 0, std::move(op), {}}};
 }
 
 }  // namespace engine

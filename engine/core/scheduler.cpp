@@ -43,6 +43,24 @@ void Scheduler::cancel(const Component& target, std::string_view method) {
       }
 }
 
+void Scheduler::cancel(const Component& target, const MethodInfo& method) {
+  const Handle h = target.handle();
+  for (auto* list : {&heap_, &next_frame_})
+    for (Entry& e : *list)
+      if (!e.cancelled && e.target == h && e.method == &method) {
+        e.cancelled = true;
+        --live_;
+      }
+}
+
+bool Scheduler::pending(const Component& target, const MethodInfo& method) const {
+  const Handle h = target.handle();
+  for (const auto* list : {&heap_, &next_frame_})
+    for (const Entry& e : *list)
+      if (!e.cancelled && e.target == h && e.method == &method) return true;
+  return false;
+}
+
 bool Scheduler::pending(const Component& target, std::string_view method) const {
   const Handle h = target.handle();
   for (const auto* list : {&heap_, &next_frame_})
@@ -91,7 +109,12 @@ void Scheduler::run_due(double now) {
     } else {
       --live_;
     }
-    guarded(*c, e.method->name.c_str(), [&] { e.method->call0(c->type().schema->self_of(c)); });
+    guarded(*c, e.method->name.c_str(), [&] {
+      if (e.method->call_component)
+        e.method->call_component(*c);
+      else
+        e.method->call0(c->type().schema->self_of(c));
+    });
   }
 }
 
@@ -120,6 +143,28 @@ RoutineId RoutineRunner::start(Component& owner, Routine routine, const Clock& c
   return id;
 }
 
+namespace {
+// A routine that throws ends there, and the log says whose it was; the game keeps running.
+void report_routine_failure(Handle owner, std::exception_ptr failure) {
+  if (auto* c = static_cast<Component*>(handles::resolve(owner))) {
+    report_hook_failure(*c, "routine", failure);
+  } else {
+    log_error("a routine stopped with an exception (its owner is gone)");
+  }
+}
+}  // namespace
+
+namespace {
+void kill(auto& e) {
+  if (e.dead) return;
+  e.dead = true;
+  if (!e.running && e.frame) {
+    e.frame.destroy();
+    e.frame = {};
+  }
+}
+}  // namespace
+
 void RoutineRunner::resume(size_t index, const Clock& /*clock*/) {
   Routine::Handle frame = entries_[index].frame;
   entries_[index].running = true;
@@ -128,6 +173,8 @@ void RoutineRunner::resume(size_t index, const Clock& /*clock*/) {
   // The vector may have grown during the resume: look the entry up again.
   Entry& e = entries_[index];
   e.running = false;
+  if (std::exception_ptr failure = std::exchange(frame.promise().failure, nullptr))
+    report_routine_failure(e.owner, failure);
   if (frame.done() || e.dead) {
     frame.destroy();
     e.frame = {};
@@ -142,6 +189,7 @@ bool RoutineRunner::ready(const Entry& e, const Clock& clock) const {
     case RoutineWait::Kind::RealTime: return clock.frame > w.after_frame && clock.unscaled_time >= w.until;
     case RoutineWait::Kind::NextFrame: return clock.frame > w.after_frame;
     case RoutineWait::Kind::Load: return !w.load || w.load->done();
+    case RoutineWait::Kind::Until: return clock.frame > w.after_frame && (!w.predicate || w.predicate());
     case RoutineWait::Kind::None: return true;
   }
   return false;
@@ -153,22 +201,19 @@ void RoutineRunner::run_due(const Clock& clock) {
   for (size_t i = 0; i < n; ++i) {
     const Entry& e = entries_[i];
     if (e.dead || e.running || !e.frame) continue;
-    if (ready(e, clock)) resume(i, clock);
+    bool due = false;
+    try {
+      due = ready(e, clock);
+    } catch (...) {
+      report_routine_failure(e.owner, std::current_exception());
+      kill(entries_[i]);
+      continue;
+    }
+    if (due) resume(i, clock);
   }
   --depth_;
   if (depth_ == 0) compact();
 }
-
-namespace {
-void kill(auto& e) {
-  if (e.dead) return;
-  e.dead = true;
-  if (!e.running && e.frame) {
-    e.frame.destroy();
-    e.frame = {};
-  }
-}
-}  // namespace
 
 void RoutineRunner::stop_all(const Component& owner) {
   const Handle h = owner.handle();

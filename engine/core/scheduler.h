@@ -22,6 +22,9 @@ class Scheduler {
   void cancel(const Component& target);
   void cancel(const Component& target, std::string_view method);
   bool pending(const Component& target, std::string_view method) const;
+  /// The same for one method entry (a call by member pointer).
+  void cancel(const Component& target, const MethodInfo& method);
+  bool pending(const Component& target, const MethodInfo& method) const;
   bool pending(const Component& target) const;
   /// Runs every call due at or before `now`, in due-time order (ties in the order queued).
   /// A repeating call with an interval of 0 runs once per frame.

@@ -82,9 +82,16 @@ Scene& World::add_scene(std::string name, int build_index) {
 
 Object& World::create_object(std::string name, Object* parent) {
   Scene& scene = parent ? parent->scene() : scenes_.active();
+  // Into a subtree or scene being torn down: refused; it is made already dead (never woken,
+  // freed with what it was put into), so the caller's reference stays valid to the end.
+  const bool refused = parent ? refuse_during_teardown(*parent, ("creating '" + name + "' under").c_str())
+                              : tearing_down() && &scene == unloading_;
+  if (!parent && refused)
+    log_error("refused: creating '{}' in scene '{}' while it is being unloaded", name, scene.name());
   auto obj = std::make_unique<Object>(*this, scene, std::move(name));
   Object& o = *obj;
-  o.awake_ = true;
+  o.awake_ = !refused;
+  o.destroying_ = refused;
   if (parent) {
     o.parent_ = parent;
     parent->children_.push_back(std::move(obj));
@@ -111,30 +118,49 @@ void World::destroy(Component& component) {
   destroy_components_.push_back(component.handle());
 }
 
-void World::tear_down(Object& object) {
-  // Hooks first for the whole subtree, then memory, so on_destroy may still look at siblings.
-  object.visit([](Object& o) {
+// The one way components leave: `on_disable` for every live one of the set first, then
+// `on_destroy` (so an `on_destroy` may still look at its siblings), and their pending calls and
+// routines dropped. Memory is freed by the caller afterwards. Tree edits that would reach into
+// what is going are refused meanwhile (see `refuse_during_teardown`).
+void World::retire(const std::vector<Component*>& components) {
+  ++tearing_down_;
+  for (Component* c : components) c->destroying_ = true;
+  for (Component* c : components) {
+    if (c->live_) {
+      c->live_ = false;
+      guarded(*c, "on_disable", [c] { c->on_disable(); });
+    }
+  }
+  for (Component* c : components) {
+    if (c->created_) {
+      c->created_ = false;
+      guarded(*c, "on_destroy", [c] { c->on_destroy(); });
+    }
+    scheduler_.cancel(*c);
+    routines_.stop_all(*c);
+  }
+  --tearing_down_;
+  mark_order_dirty();
+}
+
+std::vector<Component*> World::components_below(Object& root) {
+  std::vector<Component*> out;
+  root.visit([&out](Object& o) {
     o.destroying_ = true;
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      c.destroying_ = true;
-      if (c.live_) {
-        c.live_ = false;
-        guarded(c, "on_disable", [&c] { c.on_disable(); });
-      }
-    }
+    for (auto& c : o.components_) out.push_back(c.get());
   });
-  object.visit([this](Object& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (c.created_) {
-        c.created_ = false;
-        guarded(c, "on_destroy", [&c] { c.on_destroy(); });
-      }
-      scheduler_.cancel(c);
-      routines_.stop_all(c);
-    }
-  });
+  return out;
+}
+
+bool World::refuse_during_teardown(const Object& object, const char* edit) const {
+  if (!tearing_down() || !object.destroying_) return false;
+  log_error("refused: {} '{}' while it is being destroyed (in an on_disable or on_destroy)", edit,
+            object_path(object));
+  return true;
+}
+
+void World::tear_down(Object& object) {
+  retire(components_below(object));
   auto& list = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
   auto it = std::find_if(list.begin(), list.end(), [&object](const auto& p) { return p.get() == &object; });
   if (it != list.end()) {
@@ -147,6 +173,11 @@ void World::tear_down(Object& object) {
 
 void World::destroy_immediate(Object& object) {
   MORWICK_ASSERT(!in_frame_, "destroy_immediate during a frame; use destroy() (applied at the end of the frame)");
+  if (tearing_down()) {
+    log_error("refused: destroy_immediate of '{}' inside an on_disable or on_destroy; use destroy()",
+              object_path(object));
+    return;
+  }
   tear_down(object);
 }
 
@@ -158,19 +189,8 @@ void World::flush_destroys() {
     for (Handle h : components) {
       auto* c = static_cast<Component*>(handles::resolve(h));
       if (!c) continue;
-      if (c->live_) {
-        c->live_ = false;
-        guarded(*c, "on_disable", [c] { c->on_disable(); });
-      }
-      if (c->created_) {
-        c->created_ = false;
-        guarded(*c, "on_destroy", [c] { c->on_destroy(); });
-      }
-      scheduler_.cancel(*c);
-      routines_.stop_all(*c);
-      auto& list = c->object_->components_;
-      std::erase_if(list, [c](const auto& p) { return p.get() == c; });
-      mark_order_dirty();
+      retire({c});
+      std::erase_if(c->object_->components_, [c](const auto& p) { return p.get() == c; });
     }
     auto objects = std::move(destroy_objects_);
     destroy_objects_.clear();
@@ -358,34 +378,14 @@ void World::frame(float real_delta) {
 
 void World::unload_scene(Scene& scene) {
   for (System* s : ordered_systems_) s->scene_unloading(*this, scene);
-  // Hooks for every object first, then memory.
-  for (size_t i = 0; i < scene.roots_.size(); ++i) {
-    scene.roots_[i]->visit([](Object& o) {
-      o.destroying_ = true;
-      for (size_t k = 0; k < o.components_.size(); ++k) {
-        Component& c = *o.components_[k];
-        c.destroying_ = true;
-        if (c.live_) {
-          c.live_ = false;
-          guarded(c, "on_disable", [&c] { c.on_disable(); });
-        }
-      }
-    });
+  std::vector<Component*> components;
+  for (auto& root : scene.roots_) {
+    const std::vector<Component*> below = components_below(*root);
+    components.insert(components.end(), below.begin(), below.end());
   }
-  for (size_t i = 0; i < scene.roots_.size(); ++i) {
-    scene.roots_[i]->visit([this](Object& o) {
-      for (size_t k = 0; k < o.components_.size(); ++k) {
-        Component& c = *o.components_[k];
-        if (c.created_) {
-          c.created_ = false;
-          guarded(c, "on_destroy", [&c] { c.on_destroy(); });
-        }
-        scheduler_.cancel(c);
-        routines_.stop_all(c);
-      }
-    });
-  }
-  // Objects moved to the persistent scene by a hook above have left `roots_` already.
+  unloading_ = &scene;
+  retire(components);
+  unloading_ = nullptr;
   std::vector<std::unique_ptr<Object>> doomed = std::move(scene.roots_);
   scene.roots_.clear();
   doomed.clear();

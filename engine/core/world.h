@@ -134,6 +134,11 @@ class World {
   void queue_start(Component& component);
   /// True while the world runs the frame hooks (used by asserts on tree changes).
   bool in_frame() const { return in_frame_; }
+  /// True while objects or components are being torn down (their `on_disable` and
+  /// `on_destroy` run). Edits that would reach into what is going are refused then.
+  bool tearing_down() const { return tearing_down_ > 0; }
+  /// Logs that `edit` was refused because `object` is being torn down; true when refused.
+  bool refuse_during_teardown(const Object& object, const char* edit) const;
 
  private:
   friend class Object;
@@ -143,6 +148,9 @@ class World {
   void dispatch(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
   void flush_destroys();
   void tear_down(Object& object);
+  void retire(const std::vector<Component*>& components);
+  /// Marks a subtree as going and lists its components, in scene order.
+  static std::vector<Component*> components_below(Object& root);
   Scene& add_scene(std::string name, int build_index);
   void unload_scene(Scene& scene);
 
@@ -171,6 +179,8 @@ class World {
   std::vector<Handle> destroy_components_;
   bool order_dirty_ = true;
   bool in_frame_ = false;
+  int tearing_down_ = 0;
+  const Scene* unloading_ = nullptr;
   bool render_requested_ = false;
   bool focus_lost_ = false;
   bool quit_requested_ = false;

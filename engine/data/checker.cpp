@@ -14,7 +14,32 @@ namespace engine {
 
 namespace {
 
-/// Walks a value for bindings, reporting each that cannot be called.
+void walk(const ValueType& type, void* value, const std::string& where, const std::string& file,
+          std::vector<Problem>& problems);
+
+/// Reports a required reference (or an element of a required array of them) left unset.
+void check_required(const FieldInfo& f, void* value, const std::string& where, const std::string& file,
+                    std::vector<Problem>& problems) {
+  const ValueType& type = *f.type;
+  auto unset = [&](const ValueType& leaf, const void* v, const std::string& at) {
+    if (!leaf.target(v))
+      problems.push_back({file, at, "required field '" + f.name + "' (" + leaf.type_name() + ") is not set"});
+  };
+  if (const ValueType* element = type.element()) {
+    for (size_t i = 0, n = type.size(value); i < n; ++i)
+      unset(*element, type.at(value, i), where + "[" + std::to_string(i) + "]");
+  } else {
+    unset(type, value, where);
+  }
+}
+
+void walk_field(const FieldInfo& f, void* value, const std::string& where, const std::string& file,
+                std::vector<Problem>& problems) {
+  if (f.use == RefUse::Required) check_required(f, value, where, file, problems);
+  walk(*f.type, value, where, file, problems);
+}
+
+/// Walks a value for bindings that cannot be called and required references left unset.
 void walk(const ValueType& type, void* value, const std::string& where, const std::string& file,
           std::vector<Problem>& problems) {
   if (&type == &value_type_of<Binding>()) {
@@ -28,7 +53,7 @@ void walk(const ValueType& type, void* value, const std::string& where, const st
       walk(*type.element(), type.at(value, i), where + "[" + std::to_string(i) + "]", file, problems);
   } else if (type.kind == ValueKind::Record) {
     for (const FieldInfo& f : type.record()->fields)
-      if (f.address) walk(*f.type, f.address(value), where + "." + f.name, file, problems);
+      if (f.address) walk_field(f, f.address(value), where + "." + f.name, file, problems);
   }
 }
 
@@ -50,7 +75,7 @@ void check_loaded_scene(Scene& scene, const std::string& file, std::vector<Probl
         }
         void* self = s.self_of(&c);
         for (const FieldInfo& f : s.fields)
-          if (f.address) walk(*f.type, f.address(self), where + "." + f.name, file, problems);
+          if (f.address) walk_field(f, f.address(self), where + "." + f.name, file, problems);
       }
     });
   }
@@ -92,6 +117,9 @@ CheckReport check_build(const std::string& content_dir, const BuildConfig& build
       scene.root(root).visit([&](Object& o) {
         for (size_t k = 0; k < o.component_count(); ++k) {
           const ComponentType& t = o.component(k).type();
+          if (t.sample_only)
+            report.problems.push_back({file, object_path(o) + "." + t.name,
+                                       t.name + " is a sample's component (samples/); the game's scenes may not use it"});
           if (t.once_per_build && std::find(seen.begin(), seen.end(), &t) == seen.end()) seen.push_back(&t);
         }
       });

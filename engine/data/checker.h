@@ -1,9 +1,10 @@
 #pragma once
 /// The scene checker behind `morwick check`: loads every scene of the build list without
 /// running any game code and reports every unresolved reference, unknown type, unknown field,
-/// wrong value type, every binding or delayed call to a method that does not exist, and every
+/// wrong value type, every required reference left unset, every binding or delayed call to a method that does not exist, and every
 /// type that may be placed in only one scene of the build (`static constexpr bool
-/// kOncePerBuild = true;` in the class) but is found in several.
+/// kOncePerBuild = true;` in the class) but is found in several, and every sample's component
+/// (`static constexpr bool kSampleOnly = true;`) found in a scene of the build.
 
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ struct CheckReport {
 /// Checks every scene of `build` found under `content_dir`.
 CheckReport check_build(const std::string& content_dir, const BuildConfig& build);
 
-/// Checks what is loaded in `scene` (bindings and delayed calls); `file` names it in messages.
+/// Checks what is loaded in `scene` (bindings, delayed calls, required references); `file`
+/// names it in messages.
 void check_loaded_scene(Scene& scene, const std::string& file, std::vector<Problem>& problems);
 
 }  // namespace engine

@@ -69,6 +69,7 @@ ComponentType& ComponentRegistry::ensure(const char* name, bool engine_type) {
       static_cast<const T&>(c).authoring_warnings(w);
     };
   }
+  if constexpr (requires { T::kSampleOnly; }) entry->sample_only = T::kSampleOnly;
   entry->is_instance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     entry->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };

@@ -49,23 +49,57 @@ bool call_method(Component& component, std::string_view method, const nlohmann::
   WorldReadContext ctx;
   ctx.file = engine::format("call {}.{}", component.type().name, method);
   bool threw = false;
-  auto note = [&](const char* what) {
-    report_hook_failure(component, m->name.c_str(), what);
-    threw = true;
-  };
   try {
     if (m->params.empty())
       m->call0(schema->self_of(&component));
     else
       m->call(schema->self_of(&component), args, ctx);
-  } catch (const std::exception& e) {
-    note(e.what());
   } catch (...) {
-    note("an unknown exception");
+    report_hook_failure(component, m->name.c_str(), std::current_exception());
+    threw = true;
   }
   if (threw) return false;
   for (const auto& p : ctx.problems) log_error(p.text());
   return ctx.problems.empty();
+}
+
+namespace {
+bool holds(const ValueType& type, void* value, const void* address, std::string& path);
+
+bool find_holder(const Schema& schema, void* owner, const void* address, std::string& path) {
+  for (const FieldInfo& f : schema.fields) {
+    if (!f.address) continue;
+    void* at = f.address(owner);
+    const size_t mark = path.size();
+    if (!path.empty()) path.push_back('.');
+    path.append(f.name);
+    if (holds(*f.type, at, address, path)) return true;
+    path.resize(mark);
+  }
+  return false;
+}
+
+// True when `value` (of `type`) is `address` or holds it; appends the way in to `path`.
+bool holds(const ValueType& type, void* value, const void* address, std::string& path) {
+  if (type.kind == ValueKind::ObjectRef || type.kind == ValueKind::ComponentRef) return value == address;
+  if (const Schema* record = type.record()) return find_holder(*record, value, address, path);
+  if (const ValueType* element = type.element()) {
+    for (size_t i = 0, n = type.size(value); i < n; ++i) {
+      const size_t mark = path.size();
+      path.push_back('[');
+      path.append(std::to_string(i));
+      path.push_back(']');
+      if (holds(*element, type.at(value, i), address, path)) return true;
+      path.resize(mark);
+    }
+  }
+  return false;
+}
+}  // namespace
+
+std::string field_holding(const Schema& schema, void* owner, const void* address) {
+  std::string path;
+  return find_holder(schema, owner, address, path) ? path : std::string();
 }
 
 namespace detail {

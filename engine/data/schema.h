@@ -20,11 +20,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/data/read_context.h"
 #include "engine/data/value_types.h"
 
 namespace engine {
+
+/// Whether a reference field must be set in the scene. Logic references (managers, the
+/// player) are required: `morwick check` reports them unset. Presentation references (a
+/// sound, a text, an image) are optional: code reaches them through
+/// `Component::optional_ref`, which skips an empty one with a single warning.
+enum class RefUse : unsigned char { Unmarked, Required, Optional };
 
 struct FieldInfo {
   std::string name;
@@ -36,6 +43,8 @@ struct FieldInfo {
   std::function<bool(void*, const nlohmann::json&, ReadContext&)> set;
   /// False for runtime state: readable by scenarios, not meant to be set in scene files.
   bool in_scene = true;
+  /// For references (and arrays of them): required or optional in the scene.
+  RefUse use = RefUse::Unmarked;
 
   nlohmann::json read(const void* owner) const;
   bool write(void* owner, const nlohmann::json& value, ReadContext& ctx) const;
@@ -49,6 +58,11 @@ struct MethodInfo {
   std::function<void(void* self, const nlohmann::json& args, ReadContext& ctx)> call;
   /// Fast path for delayed calls: no parameters.
   std::function<void(void* self)> call0;
+  /// Methods without parameters: the member pointer, so a call by pointer finds this entry.
+  MemberKey member{};
+  bool has_member = false;
+  /// Set instead of `call0` for a method called by member pointer that the schema does not list.
+  std::function<void(Component&)> call_component;
 };
 
 class Schema {
@@ -64,6 +78,11 @@ class Schema {
   const FieldInfo* find_field(std::string_view field) const;
   const MethodInfo* find_method(std::string_view method) const;
 };
+
+/// The path of the field of `owner` (described by `schema`) whose value lives at `address`,
+/// through records and arrays ("SFX_Elements.FXAudioSource", "LevelDialoug[0]"); empty when
+/// none does.
+std::string field_holding(const Schema& schema, void* owner, const void* address);
 
 /// Calls a method of a component by name with JSON arguments; false (and a logged error) when
 /// the method does not exist or the arguments do not fit.
@@ -107,6 +126,7 @@ class SchemaBuilder {
       };
     }
     schema_.fields.push_back(std::move(f));
+    last_was_field_ = false;
     return *this;
   }
   /// A method callable by name. Parameters may be any reflected value type; a returned
@@ -122,6 +142,8 @@ class SchemaBuilder {
       call_with_json<R, A...>(static_cast<T*>(self), f, args, ctx);
     };
     if constexpr (sizeof...(A) == 0) {
+      m.member = member_key(f);
+      m.has_member = true;
       m.call0 = [f](void* self) {
         T* t = static_cast<T*>(self);
         if constexpr (std::is_void_v<R>) {
@@ -132,15 +154,33 @@ class SchemaBuilder {
       };
     }
     schema_.methods.push_back(std::move(m));
+    last_was_field_ = false;
     return *this;
   }
+  /// Marks the field just added (a reference, or an array of references) as one the scene
+  /// must set; `morwick check` reports it unset.
+  SchemaBuilder& required() { return mark(RefUse::Required); }
+  /// Marks the reference just added as presentation the logic can do without.
+  SchemaBuilder& optional() { return mark(RefUse::Optional); }
   /// Declares a method name this type passes to `invoke`.
   SchemaBuilder& calls_later(std::string name) {
     schema_.delayed_calls.push_back(std::move(name));
+    last_was_field_ = false;
     return *this;
   }
 
  private:
+  SchemaBuilder& mark(RefUse use) {
+    MORWICK_ASSERT(last_was_field_, "required()/optional() follow the field(...) they mark");
+    MORWICK_ASSERT(is_reference(*schema_.fields.back().type), "only references are required or optional");
+    schema_.fields.back().use = use;
+    return *this;
+  }
+  static bool is_reference(const ValueType& t) {
+    const ValueType& leaf = t.element() ? *t.element() : t;
+    return leaf.kind == ValueKind::ObjectRef || leaf.kind == ValueKind::ComponentRef;
+  }
+
   template <class C, class M>
   void add_field(std::string name, M C::*member, bool in_scene) {
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "field of another class");
@@ -151,6 +191,7 @@ class SchemaBuilder {
     f.in_scene = in_scene;
     f.address = [m](void* owner) -> void* { return &(static_cast<T*>(owner)->*m); };
     schema_.fields.push_back(std::move(f));
+    last_was_field_ = true;
   }
 
   template <class R, class V>
@@ -196,6 +237,7 @@ class SchemaBuilder {
   }
 
   Schema& schema_;
+  bool last_was_field_ = false;
 };
 
 /// Checks one definition of a named record section ("materials") where it is defined.

@@ -21,9 +21,14 @@ bool NavAgent::set_destination(Vec3 target) {
   if (!is_live() || !nav_) return false;
   destination_ = target;
   has_destination_ = true;
-  if (nav_->request(*this)) return true;
+  arrived_ = false;
+  if (nav_->request(*this)) {
+    status_ = NavPathStatus::Pending;
+    return true;
+  }
   has_destination_ = false;
   pending_ = false;
+  status_ = NavPathStatus::Unreachable;
   return false;
 }
 
@@ -33,6 +38,8 @@ void NavAgent::reset_path() {
   pending_ = false;
   has_path_ = false;
   remaining_ = 0;
+  arrived_ = false;
+  status_ = NavPathStatus::Idle;
   velocity_ = Vec3(0);
   if (nav_ && crowd_id_ >= 0) nav_->backend().clear_agent_target(crowd_id_);
 }
@@ -51,6 +58,8 @@ void NavAgent::describe(SchemaBuilder<NavAgent>& s) {
       .property<float>("remaining_distance", [](const NavAgent& a) { return a.remaining_distance(); }, nullptr, false)
       .property<bool>("path_pending", [](const NavAgent& a) { return a.path_pending(); }, nullptr, false)
       .property<bool>("has_path", [](const NavAgent& a) { return a.has_path(); }, nullptr, false)
+      .property<bool>("arrived", [](const NavAgent& a) { return a.arrived(); }, nullptr, false)
+      .property<NavPathStatus>("path_status", [](const NavAgent& a) { return a.path_status(); }, nullptr, false)
       .method("set_destination", &NavAgent::set_destination)
       .method("reset_path", &NavAgent::reset_path);
 }

@@ -2,7 +2,9 @@
 /// An agent that walks its object along the navigation mesh to a destination: speed,
 /// acceleration, turning, stopping distance. A disabled agent neither plans nor moves (and
 /// forgets its destination). Remaining distance is 0 before any path has been planned and
-/// once the agent has arrived.
+/// once the agent has arrived. A destination the mesh does not connect to the agent is
+/// walked toward as far as it goes (to the nearest reachable point), and says so in
+/// `path_status()`.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -11,6 +13,16 @@
 namespace engine {
 
 class NavigationSystem;
+
+/// How the way to an agent's destination stands.
+enum class NavPathStatus {
+  Idle,         ///< no destination (none set, arrived and forgotten by `reset_path`, disabled)
+  Pending,      ///< set, not yet planned
+  Complete,     ///< the path reaches the destination
+  Partial,      ///< the destination cannot be reached: the path ends at the nearest point that can
+  Unreachable,  ///< no path at all (the agent is off the mesh, or nothing connects)
+};
+MORWICK_ENUM_NAMES(NavPathStatus, "Idle", "Pending", "Complete", "Partial", "Unreachable");
 
 class NavAgent final : public Component {
  public:
@@ -41,6 +53,12 @@ class NavAgent final : public Component {
   float remaining_distance() const { return remaining_; }
   /// True from `set_destination` until the path has been planned.
   bool path_pending() const { return pending_; }
+  /// True once the agent has stopped at its destination (within `stopping_distance`), until
+  /// the next `set_destination` or `reset_path`. Never true when the destination cannot be
+  /// reached: the agent then stops short with `path_status()` Partial.
+  bool arrived() const { return arrived_; }
+  /// Whether the destination can be reached; see `NavPathStatus`.
+  NavPathStatus path_status() const { return status_; }
   bool has_path() const { return has_path_; }
   Vec3 velocity() const { return velocity_; }
   /// True while the agent stands on the mesh (it joined the crowd).
@@ -60,6 +78,8 @@ class NavAgent final : public Component {
   bool pending_ = false;
   bool has_path_ = false;
   float remaining_ = 0;
+  bool arrived_ = false;
+  NavPathStatus status_ = NavPathStatus::Idle;
   Vec3 velocity_{0, 0, 0};
   Vec3 written_position_{0, 0, 0};  // where the system last put the object
   float params_applied_[4] = {0, 0, 0, 0};

@@ -50,6 +50,7 @@ struct NavAgentState {
   bool pending = false;        ///< a path is being planned
   bool has_path = false;       ///< a planned path is being followed
   float remaining = 0;         ///< along the path to its end
+  bool partial = false;        ///< the path ends short of the target, which cannot be reached
 };
 
 class NavBackend {

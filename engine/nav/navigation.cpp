@@ -196,7 +196,14 @@ void NavigationSystem::update(World&, float delta) {
     if (!a.is_live()) continue;
     // Moved by someone else (a teleport, a path follower): start again from there.
     if (a.crowd_id_ >= 0 && a.transform().position() != a.written_position_) leave_crowd(a);
-    if (a.crowd_id_ < 0 && !join_crowd(a)) continue;
+    if (a.crowd_id_ < 0 && !join_crowd(a)) {
+      // Off the mesh: nowhere to walk from (it plans again once it stands on the mesh).
+      if (a.has_destination_) {
+        a.pending_ = false;
+        a.status_ = NavPathStatus::Unreachable;
+      }
+      continue;
+    }
     const NavAgentParams params = params_of(a);
     const float p[4] = {params.radius, params.height, params.max_speed, params.max_acceleration};
     if (!std::equal(p, p + 4, a.params_applied_)) {
@@ -205,9 +212,13 @@ void NavigationSystem::update(World&, float delta) {
     }
     if (a.requested_) {
       a.requested_ = false;
+      a.arrived_ = false;
       if (backend_->set_agent_target(a.crowd_id_, a.destination_) != NavStatus::Ok) {
         a.pending_ = false;
         a.has_path_ = false;
+        a.status_ = NavPathStatus::Unreachable;
+      } else {
+        a.status_ = NavPathStatus::Pending;
       }
     }
   }
@@ -221,11 +232,21 @@ void NavigationSystem::update(World&, float delta) {
     a.has_path_ = a.has_destination_ && s.has_path;
     a.remaining_ = a.has_path_ ? s.remaining : 0.0f;
     a.velocity_ = s.velocity;
-    if (a.has_path_ && !a.pending_ && a.remaining_ <= std::max(a.stopping_distance, kArrived)) {
+    if (a.has_path_ && !a.pending_) {
+      a.status_ = s.partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    } else if (a.status_ == NavPathStatus::Pending && !a.pending_ && a.has_destination_) {
+      a.status_ = NavPathStatus::Unreachable;  // the crowd gave up
+    }
+    // A partial path ends on the mesh's edge, and the crowd keeps agents a radius off the edge:
+    // near enough is as far as it gets.
+    const float stop = std::max({a.stopping_distance, kArrived, s.partial ? 2 * params_of(a).radius : 0.0f});
+    if (a.has_path_ && !a.pending_ && a.remaining_ <= stop) {
       backend_->clear_agent_target(a.crowd_id_);
       a.has_path_ = false;
       a.remaining_ = 0;
       a.velocity_ = Vec3(0);
+      // At the end of a partial path the agent stands as near as it can get, not there.
+      a.arrived_ = a.status_ == NavPathStatus::Complete;
     }
     Transform& t = a.transform();
     t.set_position(s.position + Vec3(0, a.base_offset, 0));

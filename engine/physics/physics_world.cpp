@@ -549,6 +549,38 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   return raycast(origin, direction, hit, max_distance, default_layers_);
 }
 
+namespace {
+bool within(const Object& object, const Object& root) {
+  for (const Object* o = &object; o; o = o->parent())
+    if (o == &root) return true;
+  return false;
+}
+
+// A hit this close to the far end of the segment is the target's own surface.
+constexpr float kSightSlack = 1e-4f;
+}  // namespace
+
+bool PhysicsWorld::line_of_sight(Vec3 eye, Vec3 target, LayerMask blockers, RaycastHit* blocker) {
+  RaycastHit hit;
+  const float distance = glm::length(target - eye);
+  const bool blocked = distance > kSightSlack && raycast(eye, target - eye, hit, distance, blockers) &&
+                       hit.distance < distance - kSightSlack;
+  if (blocker) *blocker = blocked ? hit : RaycastHit{};
+  return !blocked;
+}
+
+bool PhysicsWorld::line_of_sight(Vec3 eye, const Object& target, LayerMask blockers, RaycastHit* blocker) {
+  RaycastHit hit;
+  const Vec3 to = target.transform().position();
+  const float distance = glm::length(to - eye);
+  bool blocked = distance > kSightSlack && raycast(eye, to - eye, hit, distance, blockers);
+  // The first surface met is the target's own: nothing stands in front of it.
+  if (blocked && (hit.distance >= distance - kSightSlack || (hit.object() && within(*hit.object(), target))))
+    blocked = false;
+  if (blocker) *blocker = blocked ? hit : RaycastHit{};
+  return !blocked;
+}
+
 std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask, bool include_triggers) {
   std::vector<Collider*> out;
   if (!(radius >= 0) || !std::isfinite(radius)) return out;
@@ -609,6 +641,14 @@ bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance, L
 
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance) {
   return physics().raycast(origin, direction, hit, max_distance);
+}
+
+bool line_of_sight(Vec3 eye, Vec3 target, LayerMask blockers, RaycastHit* blocker) {
+  return physics().line_of_sight(eye, target, blockers, blocker);
+}
+
+bool line_of_sight(Vec3 eye, const Object& target, LayerMask blockers, RaycastHit* blocker) {
+  return physics().line_of_sight(eye, target, blockers, blocker);
 }
 
 std::vector<Collider*> overlap_sphere(Vec3 center, float radius, LayerMask mask) {

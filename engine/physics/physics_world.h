@@ -44,6 +44,14 @@ class PhysicsWorld final : public System, public DebugDrawSource {
   /// The same against the default layers (every layer except "Ignore Raycast").
   bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
                float max_distance = std::numeric_limits<float>::infinity());
+  /// True when no non-trigger collider on a layer of `blockers` lies on the segment from
+  /// `eye` to `target`. An eye inside a collider is not blocked by it (a head inside its own
+  /// capsule); a `target` inside a collider is (it is behind that surface). When blocked and
+  /// `blocker` is given, it holds the first thing in the way; otherwise it is cleared.
+  bool line_of_sight(Vec3 eye, Vec3 target, LayerMask blockers, RaycastHit* blocker = nullptr);
+  /// The same toward `target`'s position; the colliders of the target and of the objects below
+  /// it never block, so a target on a blocking layer can still be seen.
+  bool line_of_sight(Vec3 eye, const Object& target, LayerMask blockers, RaycastHit* blocker = nullptr);
   /// Colliders on a layer of `mask` that overlap the sphere, in registration order. Triggers
   /// only when `include_triggers`.
   std::vector<Collider*> overlap_sphere(Vec3 center, float radius, LayerMask mask, bool include_triggers = false);
@@ -145,6 +153,10 @@ bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance, L
 /// `physics().raycast(...)` against the default layers.
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
              float max_distance = std::numeric_limits<float>::infinity());
+/// `physics().line_of_sight(...)` toward a point.
+bool line_of_sight(Vec3 eye, Vec3 target, LayerMask blockers, RaycastHit* blocker = nullptr);
+/// `physics().line_of_sight(...)` toward an object.
+bool line_of_sight(Vec3 eye, const Object& target, LayerMask blockers, RaycastHit* blocker = nullptr);
 /// `physics().overlap_sphere(...)`.
 std::vector<Collider*> overlap_sphere(Vec3 center, float radius, LayerMask mask);
 

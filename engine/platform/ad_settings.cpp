@@ -8,19 +8,17 @@
 namespace engine {
 
 namespace {
-constexpr const char* kFile = "config/build.json";
-
 // A number setting within [min, max]; anything else keeps `value` and says why.
 void read_number(const BuildConfig& build, const std::string& path, float min, float max, float& value) {
   const nlohmann::json* j = build.setting(path);
   if (!j) return;
   if (!j->is_number()) {
-    log_error("{}: settings.{}: expected a number, found {}; using {}", kFile, path, j->dump(), value);
+    log_error("{}: settings.{}: expected a number, found {}; using {}", build.file, path, j->dump(), value);
     return;
   }
   const double v = j->get<double>();
   if (v < min || v > max) {
-    log_error("{}: settings.{}: {} is outside {} to {}; using {}", kFile, path, v, min, max, value);
+    log_error("{}: settings.{}: {} is outside {} to {}; using {}", build.file, path, v, min, max, value);
     return;
   }
   value = static_cast<float>(v);
@@ -30,7 +28,7 @@ void read_text(const BuildConfig& build, const std::string& path, std::string& v
   const nlohmann::json* j = build.setting(path);
   if (!j) return;
   if (!j->is_string() || j->get<std::string>().empty()) {
-    log_error("{}: settings.{}: expected a non-empty text, found {}; using \"{}\"", kFile, path, j->dump(), value);
+    log_error("{}: settings.{}: expected a non-empty text, found {}; using \"{}\"", build.file, path, j->dump(), value);
     return;
   }
   value = j->get<std::string>();

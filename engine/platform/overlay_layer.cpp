@@ -137,12 +137,12 @@ void OverlayLayer::advance(float seconds) {
     if (!o) continue;
     const bool button_was_visible = o->button_visible();
     o->age += seconds;
-    if (o->button_visible() && !button_was_visible) {
-      ++revision_;
-      if (unattended_ && o->def.press_when_unattended) {
-        press_button(id);
-        continue;
-      }
+    if (o->button_visible() && !button_was_visible) ++revision_;
+    // Whenever the button is on screen, not only when it appears: a button with no delay is
+    // visible from the start and never "appears".
+    if (unattended_ && o->def.press_when_unattended && o->button_visible()) {
+      press_button(id);
+      continue;
     }
     if (o->expired()) {
       auto callback = std::move(o->def.on_expire);

@@ -115,7 +115,8 @@ class OverlayLayer final : public System {
   void set_screen_size(Vec2 size);
   Vec2 screen_size() const { return screen_; }
   /// Unattended runs (headless, scripts): buttons marked `press_when_unattended` press
-  /// themselves when they show, so an ad never holds a run up longer than its button delay.
+  /// themselves at the first `advance` that finds them shown, whatever their delay (0
+  /// included), so an ad never holds a run up longer than its button delay.
   void set_unattended(bool unattended) { unattended_ = unattended; }
   bool unattended() const { return unattended_; }
 

@@ -59,26 +59,26 @@ void reload_level(engine::World& world) { world.scenes().load(world.scenes().act
 }  // namespace
 
 void GameManagerController::describe(engine::SchemaBuilder<GameManagerController>& s) {
-  s.field("levels", &GameManagerController::levels)
-      .field("PlayerPosition", &GameManagerController::PlayerPosition)
-      .field("Player", &GameManagerController::Player)
-      .field("LevelFailedPanel", &GameManagerController::LevelFailedPanel)
-      .field("LevelComplatePanel", &GameManagerController::LevelComplatePanel)
-      .field("PausePanel", &GameManagerController::PausePanel)
-      .field("anim", &GameManagerController::anim)
-      .field("flasshlight", &GameManagerController::flasshlight)
-      .field("torchOn", &GameManagerController::torchOn)
-      .field("torchOff", &GameManagerController::torchOff)
-      .field("Sound1", &GameManagerController::Sound1)
-      .field("Sound2", &GameManagerController::Sound2)
-      .field("hideObjective", &GameManagerController::hideObjective)
-      .field("textFields", &GameManagerController::textFields)
-      .field("joystic", &GameManagerController::joystic)
-      .field("touchpad", &GameManagerController::touchpad)
-      .field("camera", &GameManagerController::camera)
-      .field("torch", &GameManagerController::torch)
-      .field("pauseee", &GameManagerController::pauseee)
-      .field("Question", &GameManagerController::Question)
+  s.field("levels", &GameManagerController::levels).required()
+      .field("PlayerPosition", &GameManagerController::PlayerPosition).required()
+      .field("Player", &GameManagerController::Player).required()
+      .field("LevelFailedPanel", &GameManagerController::LevelFailedPanel).required()
+      .field("LevelComplatePanel", &GameManagerController::LevelComplatePanel).required()
+      .field("PausePanel", &GameManagerController::PausePanel).required()
+      .field("anim", &GameManagerController::anim).optional()
+      .field("flasshlight", &GameManagerController::flasshlight).required()
+      .field("torchOn", &GameManagerController::torchOn).required()
+      .field("torchOff", &GameManagerController::torchOff).required()
+      .field("Sound1", &GameManagerController::Sound1).optional()
+      .field("Sound2", &GameManagerController::Sound2).optional()
+      .field("hideObjective", &GameManagerController::hideObjective).required()
+      .field("textFields", &GameManagerController::textFields).required()
+      .field("joystic", &GameManagerController::joystic).required()
+      .field("touchpad", &GameManagerController::touchpad).required()
+      .field("camera", &GameManagerController::camera).required()
+      .field("torch", &GameManagerController::torch).required()
+      .field("pauseee", &GameManagerController::pauseee).required()
+      .field("Question", &GameManagerController::Question).required()
       .state("i", &GameManagerController::i)
       .method("ShowTextFields", &GameManagerController::ShowTextFields)
       .method("Sound1play", &GameManagerController::Sound1play)
@@ -154,16 +154,17 @@ void GameManagerController::on_start() {
 }
 
 void GameManagerController::on_frame() {
-  if (SoundController* s = SoundController::instance_.get()) s->audioLoop->volume = kMusicVolume;
+  if (SoundController* s = SoundController::instance_.get())
+    if (engine::AudioSource* loop = s->optional_ref(s->audioLoop)) loop->volume = kMusicVolume;
 }
 
 void GameManagerController::Sound1play() {
-  Sound1->play();
+  if (auto* sound = optional_ref(Sound1)) sound->play();
   invoke("Sound2play", kSound2Delay);
 }
 
 void GameManagerController::Sound2play() {
-  Sound2->play();
+  if (auto* sound = optional_ref(Sound2)) sound->play();
   invoke("Sound2play", kSound2Interval);
 }
 
@@ -231,7 +232,7 @@ void GameManagerController::Home() {
 
 void GameManagerController::TorchOn() {
   click_sound();
-  anim->play("Up");
+  if (auto* clips = optional_ref(anim)) clips->play("Up");
   flasshlight->set_active(true);
   torchOff->set_active(true);
   torchOn->set_active(false);
@@ -239,7 +240,7 @@ void GameManagerController::TorchOn() {
 
 void GameManagerController::TorchOff() {
   click_sound();
-  anim->play("Down");
+  if (auto* clips = optional_ref(anim)) clips->play("Down");
   flasshlight->set_active(false);
   torchOff->set_active(false);
   torchOn->set_active(true);

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
 #include "engine/input/input_system.h"
@@ -25,12 +26,17 @@ constexpr float kBatterySeconds = 100;  // the battery shows full above this
 constexpr int kWinCoins = 200;
 constexpr float kFirstPlayTime = 128;
 
+// Panels the game cannot go on without are required: an empty one ends the call, logged with
+// its field. Presentation (a sound object, a text) is optional and skipped when empty.
 void show(const engine::Ref<engine::Object>& o, bool visible) { o->set_active(visible); }
+void show(const engine::Component& owner, const engine::Ref<engine::Object>& o, bool visible) {
+  if (engine::Object* target = owner.optional_ref(o)) target->set_active(visible);
+}
 }  // namespace
 
 void LevelManager::describe(engine::SchemaBuilder<LevelManager>& s) {
   s.field("usingBusSelection", &LevelManager::usingBusSelection)
-      .field("PlayerMain", &LevelManager::PlayerMain)
+      .field("PlayerMain", &LevelManager::PlayerMain).required()
       .field("Game_Elements", &LevelManager::Game_Elements)
       .field("SFX_Elements", &LevelManager::SFX_Elements)
       .field("Levels", &LevelManager::Levels)
@@ -39,12 +45,12 @@ void LevelManager::describe(engine::SchemaBuilder<LevelManager>& s) {
       .field("StartLevel", &LevelManager::StartLevel)
       .state("LevelTime", &LevelManager::LevelTime)
       .state("Objectives", &LevelManager::Objectives)
-      .field("cashText", &LevelManager::cashText)
-      .field("batteryimg", &LevelManager::batteryimg)
-      .field("batterylowText", &LevelManager::batterylowText)
-      .field("Lvl1CutScene", &LevelManager::Lvl1CutScene)
-      .field("LevelDialoug", &LevelManager::LevelDialoug)
-      .field("LevelCompleteCoins", &LevelManager::LevelCompleteCoins)
+      .field("cashText", &LevelManager::cashText).optional()
+      .field("batteryimg", &LevelManager::batteryimg).optional()
+      .field("batterylowText", &LevelManager::batterylowText).optional()
+      .field("Lvl1CutScene", &LevelManager::Lvl1CutScene).optional()
+      .field("LevelDialoug", &LevelManager::LevelDialoug).optional()
+      .field("LevelCompleteCoins", &LevelManager::LevelCompleteCoins).optional()
       .state("allAudioSource", &LevelManager::allAudioSource)
       .state("IsFall", &LevelManager::IsFall)
       .state("IsGameOver", &LevelManager::IsGameOver)
@@ -98,7 +104,7 @@ void LevelManager::on_start() {
     return;
   }
   isTimerEnabled = level().isTimeBased;
-  show(Game_Elements.Timer, isTimerEnabled);
+  show(*this, Game_Elements.Timer, isTimerEnabled);
   SpawnPlayer();
   ActivateLevel();
   ShowInstruction();
@@ -126,7 +132,7 @@ void LevelManager::ActivateLevel() {
 
 void LevelManager::ShowInstruction() {
   engine::AudioListener::set_paused(true);
-  Game_Elements.InstructionText->text = level().Instruction;
+  if (auto* text = optional_ref(Game_Elements.InstructionText)) text->text = level().Instruction;
   show(Game_Elements.Instruction_Panel, true);
   engine::set_time_scale(0);
 }
@@ -137,25 +143,29 @@ void LevelManager::HideInstruction() {
   show(Game_Elements.Instruction_Panel, false);
   if (engine::prefs().get_int("NO_OF_TIMES_PLAYED", 0) == 1 && GameManager::Instance().CurrentLevel == 1) {
     LevelTime = kFirstPlayTime;
-    show(Lvl1CutScene, true);
+    show(*this, Lvl1CutScene, true);
     engine::prefs().set_int("NO_OF_TIMES_PLAYED", 2);
-    LevelDialoug.at(0)->get_component<DialougeTrigger>()->TriggerDialouge();
+    engine::Object* dialogue = LevelDialoug.empty() ? nullptr : optional_ref(LevelDialoug[0]);
+    if (DialougeTrigger* trigger = dialogue ? dialogue->get_component<DialougeTrigger>() : nullptr)
+      trigger->TriggerDialouge();
   }
 }
 
 void LevelManager::on_frame() {
   if (auto* input = world().find_system<engine::InputSystem>(); input && input->key(engine::Key::Escape))
     show(Game_Elements.GameExit, true);
-  cashText->text = std::to_string(Preferences::Instance().Coins);
+  if (auto* text = optional_ref(cashText)) text->text = std::to_string(Preferences::Instance().Coins);
 }
 
 void LevelManager::GameTimer() {
   if (LevelTime >= 0 && GameManager::Instance().GameStatus != "Loose" && Objectives >= 1) {
     LevelTime -= 1;
-    batteryimg->set_fill_amount(LevelTime / kBatterySeconds);
-    if (batteryimg->fill_amount() == 0) {
+    // The battery's fill decides the loss, so it is worked out even with no image to show it.
+    const float battery = std::isnan(LevelTime) ? 0.0f : std::clamp(LevelTime / kBatterySeconds, 0.0f, 1.0f);
+    if (auto* image = optional_ref(batteryimg)) image->set_fill_amount(battery);
+    if (battery == 0) {
       GameManager::Instance().GameStatus = "Loose";
-      show(SFX_Elements.CoundDownSFX, false);
+      show(*this, SFX_Elements.CoundDownSFX, false);
       OnLevelCheck();
     }
   }
@@ -163,28 +173,30 @@ void LevelManager::GameTimer() {
   const int whole = std::max(0, static_cast<int>(LevelTime));
   char text[32];
   std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
-  Game_Elements.Timer_txt->text = text;
+  engine::Text* timer = optional_ref(Game_Elements.Timer_txt);
+  if (timer) timer->text = text;
   if (LevelTime > 0 && LevelTime <= kWarningSeconds) {
-    Game_Elements.Timer_txt->color = engine::Color::red();
-    show(SFX_Elements.CoundDownSFX, true);
-    show(batterylowText, true);
+    if (timer) timer->color = engine::Color::red();
+    show(*this, SFX_Elements.CoundDownSFX, true);
+    show(*this, batterylowText, true);
   } else if (LevelTime > kWarningSeconds) {
-    show(batterylowText, false);
-    show(SFX_Elements.CoundDownSFX, false);
+    show(*this, batterylowText, false);
+    show(*this, SFX_Elements.CoundDownSFX, false);
   }
 }
 
 void LevelManager::OnLevelCheck() {
+  // The sounds are presentation: without them the result still comes.
   if (Objectives <= 0) {
-    show(SFX_Elements.Background_SFX, false);
+    show(*this, SFX_Elements.Background_SFX, false);
     StopAllSounds();
-    SFX_Elements.FXAudioSource->play_one_shot(SFX_Elements.LevelCompleteSFX.get(), 1.0f);
+    if (auto* fx = optional_ref(SFX_Elements.FXAudioSource)) fx->play_one_shot(SFX_Elements.LevelCompleteSFX.get(), 1.0f);
     start_routine(OnLevelStatus());
   } else if (GameManager::Instance().GameStatus == "Loose") {
-    show(SFX_Elements.Background_SFX, false);
+    show(*this, SFX_Elements.Background_SFX, false);
     StopAllSounds();
-    engine::AudioSource& fx = *SFX_Elements.FXAudioSource;
-    if (!fx.is_playing()) fx.play_one_shot(SFX_Elements.LevelFailedSFX.get(), 1.0f);
+    auto* fx = optional_ref(SFX_Elements.FXAudioSource);
+    if (fx && !fx->is_playing()) fx->play_one_shot(SFX_Elements.LevelFailedSFX.get(), 1.0f);
     start_routine(OnLevelStatus());
   }
 }
@@ -195,13 +207,13 @@ void LevelManager::StopAllSounds() {
     source->set_enabled(false);
     allAudioSource.emplace_back(source);
   }
-  SFX_Elements.FXAudioSource->set_enabled(true);
+  if (auto* fx = optional_ref(SFX_Elements.FXAudioSource)) fx->set_enabled(true);
 }
 
 engine::Routine LevelManager::OnLevelStatus() {
   co_await engine::seconds(2);
   cancel_invokes();
-  show(SFX_Elements.CoundDownSFX, false);
+  show(*this, SFX_Elements.CoundDownSFX, false);
   if (GameManager::Instance().GameStatus == "Loose") {
     show(Game_Elements.LevelFailed, true);
   } else {
@@ -209,7 +221,7 @@ engine::Routine LevelManager::OnLevelStatus() {
     if (Current != level_count()) {
       Preferences& progress = Preferences::Instance();
       progress.Coins += kWinCoins;
-      LevelCompleteCoins->text = std::to_string(progress.Coins);
+      if (auto* coins = optional_ref(LevelCompleteCoins)) coins->text = std::to_string(progress.Coins);
       show(Game_Elements.LevelComplete, true);
     } else {
       show(Game_Elements.FinalComplete, true);
@@ -222,7 +234,7 @@ void LevelManager::UpdateLevel() {
   Preferences& progress = Preferences::Instance();
   if (Current == progress.Level && Current < level_count()) {
     progress.Level += 1;
-    engine::prefs().set_int("IsThumbsup", engine::prefs().get_int("IsThumbsup", 0) + 1);
+    engine::prefs().set_int("IsThumbsup", engine::saturating_add(engine::prefs().get_int("IsThumbsup", 0), 1));
   }
 }
 
@@ -237,36 +249,36 @@ void LevelManager::ResumeGame() {
 }
 
 void LevelManager::RetryLevel() {
-  show(Game_Elements.LoadingScreen, true);
+  show(*this, Game_Elements.LoadingScreen, true);
   world().scenes().load(world().scenes().active_index());
 }
 
 void LevelManager::NextLevel() {
   if (Current == level_count()) return;
   GameManager& game = GameManager::Instance();
-  game.CurrentLevel += 1;
+  game.CurrentLevel = engine::saturating_add(game.CurrentLevel, 1);
   game.SessionStatus = 1;
-  show(Game_Elements.LoadingScreen, true);
+  show(*this, Game_Elements.LoadingScreen, true);
   world().scenes().load(world().scenes().active_index());
 }
 
 void LevelManager::MainMenu() {
-  show(Game_Elements.LoadingScreen, true);
+  show(*this, Game_Elements.LoadingScreen, true);
   world().scenes().load(1);
 }
 
 // ---- GameTutorial -------------------------------------------------------------------------
 
 void GameTutorial::describe(engine::SchemaBuilder<GameTutorial>& s) {
-  s.field("Instruction", &GameTutorial::Instruction)
-      .field("MsgPanel", &GameTutorial::MsgPanel)
+  s.field("Instruction", &GameTutorial::Instruction).required()
+      .field("MsgPanel", &GameTutorial::MsgPanel).optional()
       .state("nextMsg", &GameTutorial::nextMsg)
       .state("x", &GameTutorial::x)
       .method("ShowInstruction", &GameTutorial::ShowInstruction);
 }
 
 void GameTutorial::on_start() {
-  show(MsgPanel, true);
+  show(*this, MsgPanel, true);
   show(Instruction.at(0), true);
   nextMsg = true;
   x = 1;
@@ -276,7 +288,7 @@ void GameTutorial::ShowInstruction(int count) {
   if (!nextMsg || count != x) return;
   x = count + 1;
   engine::set_time_scale(1);
-  show(MsgPanel, false);
+  show(*this, MsgPanel, false);
   show(Instruction.at(static_cast<size_t>(count - 1)), false);
   nextMsg = false;
   start_routine(NextStep(count));
@@ -291,10 +303,10 @@ engine::Routine GameTutorial::NextStep(int step) {
       engine::log_warning("the tutorial is done, but no object tagged GameController has a LevelManager");
       co_return;
     }
-    manager->Objectives -= 1;
+    manager->Objectives = engine::saturating_sub(manager->Objectives, 1);
     manager->OnLevelCheck();
   } else {
-    show(MsgPanel, true);
+    show(*this, MsgPanel, true);
     show(Instruction.at(static_cast<size_t>(step)), true);
     nextMsg = true;
   }

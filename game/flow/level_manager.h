@@ -22,8 +22,8 @@ struct Level_Data {
   std::string Instruction;
 
   static void describe(engine::SchemaBuilder<Level_Data>& s) {
-    s.field("LevelObject", &Level_Data::LevelObject)
-        .field("SpawnPoint", &Level_Data::SpawnPoint)
+    s.field("LevelObject", &Level_Data::LevelObject).required()
+        .field("SpawnPoint", &Level_Data::SpawnPoint).required()
         .field("Objective", &Level_Data::Objective)
         .field("isTimeBased", &Level_Data::isTimeBased)
         .field("LevelTime", &Level_Data::LevelTime)
@@ -31,7 +31,8 @@ struct Level_Data {
   }
 };
 
-/// The screen elements of a level run.
+/// The screen elements of a level run. The result and briefing panels carry the buttons that
+/// move the game on, so they are required; the timer, texts and loading screen only show.
 struct Game_Dialogues {
   static constexpr std::string_view kTypeName = "Game_Dialogues";
   engine::Ref<engine::Object> LevelComplete;
@@ -45,19 +46,19 @@ struct Game_Dialogues {
   engine::Ref<engine::Text> InstructionText;
 
   static void describe(engine::SchemaBuilder<Game_Dialogues>& s) {
-    s.field("LevelComplete", &Game_Dialogues::LevelComplete)
-        .field("FinalComplete", &Game_Dialogues::FinalComplete)
-        .field("LevelFailed", &Game_Dialogues::LevelFailed)
-        .field("GameExit", &Game_Dialogues::GameExit)
-        .field("Instruction_Panel", &Game_Dialogues::Instruction_Panel)
-        .field("LoadingScreen", &Game_Dialogues::LoadingScreen)
-        .field("Timer", &Game_Dialogues::Timer)
-        .field("Timer_txt", &Game_Dialogues::Timer_txt)
-        .field("InstructionText", &Game_Dialogues::InstructionText);
+    s.field("LevelComplete", &Game_Dialogues::LevelComplete).required()
+        .field("FinalComplete", &Game_Dialogues::FinalComplete).required()
+        .field("LevelFailed", &Game_Dialogues::LevelFailed).required()
+        .field("GameExit", &Game_Dialogues::GameExit).required()
+        .field("Instruction_Panel", &Game_Dialogues::Instruction_Panel).required()
+        .field("LoadingScreen", &Game_Dialogues::LoadingScreen).optional()
+        .field("Timer", &Game_Dialogues::Timer).optional()
+        .field("Timer_txt", &Game_Dialogues::Timer_txt).optional()
+        .field("InstructionText", &Game_Dialogues::InstructionText).optional();
   }
 };
 
-/// The sounds of a level run.
+/// The sounds of a level run, all optional: a missing one is not heard, the level goes on.
 struct SFX_Objects {
   static constexpr std::string_view kTypeName = "SFX_Objects";
   engine::Ref<engine::Object> Background_SFX;
@@ -67,11 +68,11 @@ struct SFX_Objects {
   engine::Ref<engine::Object> CoundDownSFX;
 
   static void describe(engine::SchemaBuilder<SFX_Objects>& s) {
-    s.field("Background_SFX", &SFX_Objects::Background_SFX)
-        .field("FXAudioSource", &SFX_Objects::FXAudioSource)
+    s.field("Background_SFX", &SFX_Objects::Background_SFX).optional()
+        .field("FXAudioSource", &SFX_Objects::FXAudioSource).optional()
         .field("LevelCompleteSFX", &SFX_Objects::LevelCompleteSFX)
         .field("LevelFailedSFX", &SFX_Objects::LevelFailedSFX)
-        .field("CoundDownSFX", &SFX_Objects::CoundDownSFX);
+        .field("CoundDownSFX", &SFX_Objects::CoundDownSFX).optional();
   }
 };
 

@@ -24,8 +24,8 @@ void SettingsPopUp::UI_Update() {
                       object().name(), kIconCount, btnImgList.size());
     return;
   }
-  soundImg->override_sprite = Constant::IsSoundOn() ? btnImgList[0] : btnImgList[1];
-  musicImg->override_sprite = Constant::IsMusicOn() ? btnImgList[2] : btnImgList[3];
+  if (auto* image = optional_ref(soundImg)) image->override_sprite = Constant::IsSoundOn() ? btnImgList[0] : btnImgList[1];
+  if (auto* image = optional_ref(musicImg)) image->override_sprite = Constant::IsMusicOn() ? btnImgList[2] : btnImgList[3];
 }
 
 void SettingsPopUp::SoundBtnClick() {
@@ -58,8 +58,8 @@ void SettingsPopUp::CloseBtnClick() {
 
 void SettingsPopUp::describe(engine::SchemaBuilder<SettingsPopUp>& s) {
   s.field("btnImgList", &SettingsPopUp::btnImgList)
-      .field("soundImg", &SettingsPopUp::soundImg)
-      .field("musicImg", &SettingsPopUp::musicImg)
+      .field("soundImg", &SettingsPopUp::soundImg).optional()
+      .field("musicImg", &SettingsPopUp::musicImg).optional()
       .state("soundController", &SettingsPopUp::soundController)
       .method("SoundBtnClick", &SettingsPopUp::SoundBtnClick)
       .method("MusicBtnClick", &SettingsPopUp::MusicBtnClick)

@@ -21,17 +21,19 @@ void SoundController::on_create() {
 }
 
 void SoundController::PlayMusic(const engine::AssetRef<engine::AudioClip>& clip) {
-  audioLoop->clip = clip;
+  engine::AudioSource* loop = optional_ref(audioLoop);
+  if (!loop) return;
+  loop->clip = clip;
   // Playing always starts from the beginning, also when the same clip was playing; an empty
   // clip leaves the source with nothing to play.
   if (clip)
-    audioLoop->play();
+    loop->play();
   else
-    audioLoop->stop();
+    loop->stop();
 }
 
 void SoundController::PlayOnce(const engine::AssetRef<engine::AudioClip>& clip) {
-  audioPlayOneShoot->play_one_shot(clip.get(), 1.0f);
+  if (auto* source = optional_ref(audioPlayOneShoot)) source->play_one_shot(clip.get(), 1.0f);
 }
 
 void SoundController::MenuMusicPlay() {
@@ -43,7 +45,9 @@ void SoundController::InGamePlay() {
   if (Constant::IsMusicOn()) PlayMusic(ingameMusic);
 }
 
-void SoundController::StopMusicPlay() { audioLoop->stop(); }
+void SoundController::StopMusicPlay() {
+  if (auto* loop = optional_ref(audioLoop)) loop->stop();
+}
 
 void SoundController::ButtonClickPlay() {
   if (Constant::IsSoundOn()) PlayOnce(btnClickSound);
@@ -81,8 +85,8 @@ void SoundController::describe(engine::SchemaBuilder<SoundController>& s) {
       .field("checkPointSound", &SoundController::checkPointSound)
       .field("gameOverMusic", &SoundController::gameOverMusic)
       .field("gameComplete", &SoundController::gameComplete)
-      .field("audioLoop", &SoundController::audioLoop)
-      .field("audioPlayOneShoot", &SoundController::audioPlayOneShoot)
+      .field("audioLoop", &SoundController::audioLoop).optional()
+      .field("audioPlayOneShoot", &SoundController::audioPlayOneShoot).optional()
       .property<engine::Ref<SoundController>>(
           "instance_", [](const SoundController&) { return instance_; }, {}, false)
       .method("MenuMusicPlay", &SoundController::MenuMusicPlay)

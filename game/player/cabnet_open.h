@@ -23,7 +23,7 @@ class CabinetDoor : public OpenablePiece {
     describe_piece(s);
     s.field("CabnetOpenAngel", &T::CabnetOpenAngel)
         .field("CabnetCloseAngel", &T::CabnetCloseAngel)
-        .field("doorSound", &T::doorSound)
+        .field("doorSound", &T::doorSound).optional()
         .method("changeCabnetState", &T::changeCabnetState);
   }
 };

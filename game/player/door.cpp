@@ -1,5 +1,6 @@
 #include "game/player/door.h"
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/data/registry.h"
 #include "engine/input/input_system.h"
@@ -8,9 +9,9 @@
 MORWICK_COMPONENT(Door);
 
 void Door::describe(engine::SchemaBuilder<Door>& s) {
-  s.field("_AudioSource", &Door::_AudioSource)
+  s.field("_AudioSource", &Door::_AudioSource).optional()
       .field("audioClipLock", &Door::audioClipLock)
-      .field("_Animation", &Door::_Animation)
+      .field("_Animation", &Door::_Animation).required()
       .field("animationOpenClip", &Door::animationOpenClip)
       .field("animationCloseClip", &Door::animationCloseClip)
       .field("RayDistance", &Door::RayDistance)
@@ -28,8 +29,10 @@ void Door::on_frame() {
   if (num == 0) _Animation->clip = animationOpenClip;
   if (num == 1) _Animation->clip = animationCloseClip;
   _Animation->play();
-  _AudioSource->clip = audioClipLock;
-  _AudioSource->play();
-  num += 1;
+  if (auto* sound = optional_ref(_AudioSource)) {
+    sound->clip = audioClipLock;
+    sound->play();
+  }
+  num = engine::saturating_add(num, 1);  // a scene may start the count anywhere
   if (num > 1) num = 0;
 }

@@ -22,7 +22,7 @@ class HingedDoor : public OpenablePiece {
   template <class T>
   static void describe_door(engine::SchemaBuilder<T>& s) {
     describe_piece(s);
-    s.field("doorOpenAngel", &T::doorOpenAngel).field("doorCloseAngel", &T::doorCloseAngel).field("doorSound", &T::doorSound);
+    s.field("doorOpenAngel", &T::doorOpenAngel).field("doorCloseAngel", &T::doorCloseAngel).field("doorSound", &T::doorSound).optional();
   }
 
  private:

@@ -11,7 +11,7 @@ void DrawerOpen::describe(engine::SchemaBuilder<DrawerOpen>& s) {
       .field("DrawerCloseAngel", &DrawerOpen::DrawerCloseAngel)
       .field("y_Value", &DrawerOpen::y_Value)
       .field("z_Value", &DrawerOpen::z_Value)
-      .field("DrawerSound", &DrawerOpen::DrawerSound)
+      .field("DrawerSound", &DrawerOpen::DrawerSound).optional()
       .state("current_pos", &DrawerOpen::current_pos)
       .state("endMarker", &DrawerOpen::endMarker)
       .method("changeDrawerState", &DrawerOpen::changeDrawerState);

@@ -17,7 +17,7 @@ double ping_pong(double t, double length) {
 }  // namespace
 
 void MovingObject::describe(engine::SchemaBuilder<MovingObject>& s) {
-  s.field("Locations", &MovingObject::Locations)
+  s.field("Locations", &MovingObject::Locations).required()
       .field("Speed", &MovingObject::Speed)
       .state("myTransform", &MovingObject::myTransform);
 }

@@ -7,7 +7,7 @@ engine::Quat cabinet_pose(float angle) { return engine::quat_from_euler({kCabine
 
 void OpenablePiece::toggle(const engine::Ref<engine::AudioSource>& sound) {
   open = !open;
-  sound->play();
+  if (engine::AudioSource* source = optional_ref(sound)) source->play();
 }
 
 float OpenablePiece::settle_fraction() const { return smooth * engine::delta_time(); }

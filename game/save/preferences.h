@@ -6,6 +6,8 @@
 //   Preferences::Instance().Coins += 200;   // saves "israte", "level", "coins", "rateUs", "score"
 //   int level = Preferences::Instance().Level;
 
+#include "engine/core/math.h"
+
 class Preferences {
  public:
   /// One saved field: reads as its int; assigning stores the value and then saves the record.
@@ -15,8 +17,10 @@ class Preferences {
     operator int() const { return value_; }
     Property& operator=(int value);
     Property& operator=(const Property& other) { return *this = other.value_; }
-    Property& operator+=(int amount) { return *this = value_ + amount; }
-    Property& operator-=(int amount) { return *this = value_ - amount; }
+    /// Adds and saves; held at the int limits (a tampered balance must not wrap round).
+    Property& operator+=(int amount) { return *this = engine::saturating_add(value_, amount); }
+    /// Subtracts and saves; held at the int limits.
+    Property& operator-=(int amount) { return *this = engine::saturating_sub(value_, amount); }
 
    private:
     friend class Preferences;

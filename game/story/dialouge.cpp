@@ -9,9 +9,9 @@ MORWICK_COMPONENT(DialougeTrigger);
 
 void DialougeManger::describe(engine::SchemaBuilder<DialougeManger>& s) {
   s.state("sentences", &DialougeManger::sentences)
-      .field("nameText", &DialougeManger::nameText)
-      .field("dialougeText", &DialougeManger::dialougeText)
-      .field("animator", &DialougeManger::animator)
+      .field("nameText", &DialougeManger::nameText).optional()
+      .field("dialougeText", &DialougeManger::dialougeText).required()
+      .field("animator", &DialougeManger::animator).optional()
       .method("StartDialouge", &DialougeManger::StartDialouge)
       .method("DisplayNextSentence", &DialougeManger::DisplayNextSentence)
       .method("EndDialouge", &DialougeManger::EndDialouge)
@@ -19,8 +19,8 @@ void DialougeManger::describe(engine::SchemaBuilder<DialougeManger>& s) {
 }
 
 void DialougeManger::StartDialouge(Dialouge dialouge) {
-  animator->set_bool("IsOpen", true);
-  nameText->text = dialouge.name;
+  if (auto* box = optional_ref(animator)) box->set_bool("IsOpen", true);
+  if (auto* name = optional_ref(nameText)) name->text = dialouge.name;
   sentences.clear();
   for (const std::string& s : dialouge.sentences) sentences.push_back(s);
   DisplayNextSentence();
@@ -54,7 +54,7 @@ engine::Routine DialougeManger::NextSentence(std::string sentence) {
 
 void DialougeManger::EndDialouge() {
   engine::log_info("End Of Coversation");
-  animator->set_bool("IsOpen", false);
+  if (auto* box = optional_ref(animator)) box->set_bool("IsOpen", false);
 }
 
 void DialougeTrigger::TriggerDialouge() {

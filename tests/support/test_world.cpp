@@ -2,9 +2,18 @@
 
 #include <random>
 
+#include "engine/core/log.h"
+
 namespace testing_support {
 
 std::string content_dir() { return MORWICK_CONTENT_DIR; }
+
+std::string log_text_since(size_t since) {
+  std::string all;
+  for (const auto& line : engine::log_lines_since(since))
+    all += std::string(engine::log_level_name(line.level)) + ": " + line.text + "\n";
+  return all;
+}
 
 TestWorld::TestWorld(bool load_build) {
   engine::WorldDef def;

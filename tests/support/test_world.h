@@ -45,4 +45,7 @@ class TempDir {
 /// The repository folder (config/, scenes/, assets/).
 std::string content_dir();
 
+/// The log lines since `engine::log_count()` returned `since`, one "level: text" a line.
+std::string log_text_since(size_t since);
+
 }  // namespace testing_support

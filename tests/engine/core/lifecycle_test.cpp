@@ -201,3 +201,85 @@ TEST(Lifecycle, EmptyReferenceEndsOnlyThatHook) {
             std::string::npos)
       << lines[0].text;
 }
+
+namespace {
+// In its on_destroy, tries every tree edit that would reach into what is being torn down.
+struct Meddler : Component {
+  Object* outsider = nullptr;
+  void on_destroy() override {
+    world().create_object("late child", &object());
+    object().add_component<Probe>();
+    if (object().child_count() > 0) object().child(0).set_parent(outsider);
+    outsider->set_parent(&object());
+    object().keep_across_loads();
+  }
+};
+}  // namespace
+
+TEST(Teardown, TreeEditsIntoWhatIsGoingAreRefusedLoudly) {
+  // Every way a subtree goes: destroyed at the end of the frame, destroyed at once, unloaded
+  // with its scene.
+  for (const char* how : {"destroy", "destroy_immediate", "unload"}) {
+    SCOPED_TRACE(how);
+    TestWorld t;
+    Object& outsider = t.world().create_object("outsider");
+    Object& house = t.world().create_object("house");
+    t.world().create_object("room", &house);
+    house.add_component<Meddler>().outsider = &outsider;
+    const size_t mark = log_count();
+    if (std::string(how) == "destroy") {
+      t.world().destroy(house);
+      t.frames(1);
+    } else if (std::string(how) == "destroy_immediate") {
+      t.world().destroy_immediate(house);
+    } else {
+      outsider.keep_across_loads();
+      t.world().scenes().load("Splash");
+      t.frames(1);
+    }
+    std::vector<std::string> refusals;
+    for (const LogLine& l : log_lines_since(mark))
+      if (l.level == LogLevel::Error && l.text.rfind("refused: ", 0) == 0) refusals.push_back(l.text);
+    EXPECT_EQ(refusals, (std::vector<std::string>{
+                            "refused: creating 'late child' under 'house' while it is being destroyed (in an "
+                            "on_disable or on_destroy)",
+                            "refused: adding a Probe to 'house' while it is being destroyed (in an "
+                            "on_disable or on_destroy)",
+                            "refused: moving 'house/room' while it is being destroyed (in an on_disable or on_destroy)",
+                            "refused: moving 'outsider' under 'house' while it is being destroyed (in an on_disable or "
+                            "on_destroy)",
+                            "refused: keeping across loads 'house' while it is being destroyed (in an on_disable or "
+                            "on_destroy)",
+                        }));
+    EXPECT_EQ(t.world().find("house"), nullptr) << "all of it went";
+    EXPECT_EQ(t.world().find("outsider"), &outsider) << "and nothing else";
+    EXPECT_EQ(t.world().find_object_of_type<Probe>(), nullptr);
+  }
+}
+
+TEST(Teardown, EveryOnDisableOfTheSubtreeComesBeforeAnyOnDestroy) {
+  TestWorld t;
+  Object& house = t.world().create_object("house");
+  probe_on(house, "house");
+  probe_on(t.world().create_object("room", &house), "room");
+  journal().clear();
+  t.world().destroy(house);
+  t.frames(1);
+  Journal hooks;
+  for (const std::string& j : journal())
+    if (j.find("disable") != std::string::npos || j.find("destroy") != std::string::npos) hooks.push_back(j);
+  EXPECT_EQ(hooks, (Journal{"house:disable", "room:disable", "house:destroy", "room:destroy"}));
+}
+
+TEST(Objects, ChildOutOfRangeIsAnErrorNotACrash) {
+  TestWorld t;
+  Object& player = t.world().create_object("Player");
+  t.world().create_object("Bus", &player);
+  EXPECT_EQ(player.child(0).name(), "Bus");
+  try {
+    player.child(1);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "'Player' has no child 1 (it has 1)");
+  }
+}

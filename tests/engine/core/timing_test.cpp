@@ -128,6 +128,63 @@ TEST(Invoke, UnknownMethodIsLoggedNotFatal) {
   EXPECT_NE(lines.back().text.find("NoSuchMethod"), std::string::npos);
 }
 
+namespace {
+// Not registered: its schema lists none of its methods.
+class Caller : public Probe {
+ public:
+  int knocks = 0;
+  void Knock() {
+    ++knocks;
+    if (knocks == 2) throw std::runtime_error("the knocker fell off");
+  }
+  Routine Creak() {
+    note("creak begins");
+    co_await next_frame();
+    note("creak ends");
+  }
+};
+}  // namespace
+
+TEST(Invoke, ByMemberPointerIsTheSameMethodAsByName) {
+  TestWorld t;
+  auto& c = t.world().create_object("Hall").add_component<Probe>();
+  c.invoke(&Probe::Ping, 0.5f);
+  EXPECT_TRUE(c.is_invoking("Ping")) << "found by its schema name";
+  EXPECT_TRUE(c.is_invoking(&Probe::Ping));
+  c.cancel_invoke("Ping");
+  EXPECT_FALSE(c.is_invoking(&Probe::Ping)) << "a cancel by name reaches a call by pointer";
+  c.invoke("Ping", 0.5f);
+  c.invoke(&Probe::Ping, 0.25f);
+  t.run_for(0.3, 1.0f / 64);
+  EXPECT_EQ(c.calls, 1);
+  c.cancel_invoke(&Probe::Ping);
+  EXPECT_FALSE(c.is_invoking("Ping")) << "and a cancel by pointer reaches a call by name";
+  t.run_for(1);
+  EXPECT_EQ(c.calls, 1);
+}
+
+TEST(Invoke, ByMemberPointerReachesMethodsTheSchemaDoesNotList) {
+  TestWorld t;
+  auto& c = t.world().create_object("Hall").add_component<Caller>();
+  c.label = "hall";
+  const size_t mark = log_count();
+  c.invoke_repeating(&Caller::Knock, 0, 1);
+  c.invoke(&Caller::Creak, 0);
+  EXPECT_TRUE(c.is_invoking(&Caller::Knock));
+  EXPECT_FALSE(c.is_invoking("Knock")) << "it has no name to be found by";
+  t.frames(1);
+  EXPECT_EQ(c.knocks, 1);
+  EXPECT_NE(std::find(journal().begin(), journal().end(), "hall:creak begins"), journal().end())
+      << "a returned routine is started";
+  t.run_for(2.01, 1.0f / 64);
+  EXPECT_EQ(c.knocks, 3) << "a call that throws is logged and the repeat goes on";
+  const auto lines = log_lines_since(mark);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].text.find("the knocker fell off"), std::string::npos) << lines[0].text;
+  c.cancel_invoke(&Caller::Knock);
+  EXPECT_FALSE(c.is_invoking());
+}
+
 TEST(Invoke, CallsToADestroyedComponentAreDropped) {
   OneProbe s;
   s.p.invoke("Ping", 0.1f);
@@ -259,4 +316,66 @@ TEST(Routines, StoppingItselfFromInsideIsSafe) {
   t.frames(3);
   EXPECT_EQ(s.after, 1);
   EXPECT_EQ(s.other, 1);
+}
+
+namespace {
+class Watcher : public Component {
+ public:
+  bool open = false;
+  int asked = 0;
+  std::vector<std::string> steps;
+  Routine WaitForDoor() {
+    co_await until([this] {
+      ++asked;
+      return open;
+    });
+    steps.push_back("door open");
+  }
+  Routine WaitBroken() {
+    co_await until([]() -> bool { throw MissingReference("a reference to a Door is empty"); });
+    steps.push_back("never");
+  }
+  Routine Fail() {
+    co_await next_frame();
+    throw std::runtime_error("the lamp broke");
+  }
+};
+}  // namespace
+
+TEST(Routines, UntilAsksEveryFrameFromTheNextOnEvenAtTimeScaleZero) {
+  TestWorld t;
+  auto& w = t.world().create_object("o").add_component<Watcher>();
+  w.open = true;
+  w.start_routine(w.WaitForDoor());
+  EXPECT_TRUE(w.steps.empty()) << "never resumes in the frame it began waiting";
+  t.frames(1);
+  EXPECT_EQ(w.steps.size(), 1u);
+
+  w.open = false;
+  w.asked = 0;
+  w.start_routine(w.WaitForDoor());
+  set_time_scale(0);
+  t.frames(5);
+  EXPECT_EQ(w.asked, 5) << "once a frame, and time scale 0 does not stop the question";
+  w.open = true;
+  t.frames(1);
+  EXPECT_EQ(w.steps.size(), 2u);
+}
+
+TEST(Routines, AFailingRoutineOrPredicateIsLoggedWithItsOwner) {
+  TestWorld t;
+  Object& parent = t.world().create_object("Hall");
+  auto& w = t.world().create_object("Lamp", &parent).add_component<Watcher>();
+  const size_t mark = log_count();
+  w.start_routine(w.Fail());
+  w.start_routine(w.WaitBroken());
+  t.frames(2);
+  EXPECT_EQ(t.world().routines().size(), 0u) << "both ended";
+  EXPECT_TRUE(w.steps.empty());
+  std::vector<std::string> errors;
+  for (const LogLine& l : log_lines_since(mark)) errors.push_back(l.text);
+  ASSERT_EQ(errors.size(), 2u);
+  for (const std::string& e : errors) EXPECT_NE(e.find("on 'Hall/Lamp', routine:"), std::string::npos) << e;
+  EXPECT_NE(errors[0].find("the lamp broke"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("Door is empty"), std::string::npos) << errors[1];
 }

@@ -93,6 +93,57 @@ TEST(NavAgent, WalksAroundTheWallAndArrives) {
   EXPECT_LT(left, 2.5f);
 }
 
+TEST(NavAgent, ArrivesAtAReachableDestinationAndSaysSo) {
+  NavFixture f;
+  NavAgent& agent = f.room_with_walker({-3, 0, -3});
+  EXPECT_EQ(agent.path_status(), NavPathStatus::Idle);
+  ASSERT_TRUE(agent.set_destination({3, 0, -3}));
+  EXPECT_EQ(agent.path_status(), NavPathStatus::Pending);
+  EXPECT_FALSE(agent.arrived());
+  f.t.frames(2);
+  EXPECT_EQ(agent.path_status(), NavPathStatus::Complete);
+  EXPECT_GT(agent.remaining_distance(), 5.0f);
+  EXPECT_FALSE(agent.arrived()) << "on its way";
+  f.t.run_for(5);
+  EXPECT_TRUE(agent.arrived());
+  EXPECT_EQ(agent.remaining_distance(), 0);
+  EXPECT_EQ(agent.path_status(), NavPathStatus::Complete);
+
+  ASSERT_TRUE(agent.set_destination({-3, 0, -3}));
+  EXPECT_FALSE(agent.arrived()) << "a new destination starts a new walk";
+  agent.reset_path();
+  EXPECT_EQ(agent.path_status(), NavPathStatus::Idle);
+}
+
+TEST(NavAgent, UnreachableDestinationStopsShortWithAPartialStatus) {
+  NavFixture f;
+  f.build_room(5.0f);  // the inner wall closes the room in two
+  // An island of floor outside the room, with no way onto it.
+  f.box("island", {12, -0.1f, 0}, {4, 0.2f, 4}).set_layer(f.layer("Walkable"));
+  ASSERT_EQ(f.nav.build(f.settings()), NavStatus::Ok);
+  Object& walker = f.world().create_object("walker");
+  walker.transform().set_position({-3, 0, -3});
+  NavAgent& agent = walker.add_component<NavAgent>();
+
+  struct Case {
+    const char* what;
+    Vec3 goal;
+  } cases[] = {{"the far half of the room", {-3, 0, 3}}, {"the island", {12, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(agent.set_destination(c.goal));
+    f.t.run_for(6);
+    EXPECT_EQ(agent.path_status(), NavPathStatus::Partial);
+    EXPECT_FALSE(agent.arrived()) << "it stands as near as it can get, not there";
+    EXPECT_EQ(agent.remaining_distance(), 0) << "and has stopped";
+    EXPECT_LT(walker.transform().position().z, 0) << "on its own side of the wall";
+  }
+
+  EXPECT_FALSE(agent.set_destination({40, 0, 40})) << "nowhere near the mesh";
+  EXPECT_EQ(agent.path_status(), NavPathStatus::Unreachable);
+  EXPECT_FALSE(agent.arrived());
+}
+
 TEST(NavAgent, DisabledAgentNeitherPlansNorMoves) {
   NavFixture f;
   NavAgent& agent = f.room_with_walker({-3, 0, -3});

@@ -281,3 +281,54 @@ TEST(Raycast, AgreesWithABruteForceCheckAsCollidersMoveAndGo) {
   f.steps(1);
   check("many moved: the grid is built again");
 }
+
+namespace {
+// An eye at the origin looking along +z at a target 6 m away, a wall on "Default" between
+// them at z = 3, and the target a box on "Player".
+struct Sightline : PhysicsFixture {
+  Sightline() {
+    wall = &box("wall", {0, 0, 3}, {2, 2, 0.2f});
+    target = &box("target", {0, 0, 6}, {1, 1, 1});
+    target->set_layer(layer("Player"));
+    Object& head = world().create_object("head", target);
+    head.transform().set_local_position({0, 1, 0});
+    head.add_component<SphereCollider>().radius = 0.3f;
+  }
+  LayerMask every() const { return LayerMask{~0u}; }
+  Object* wall;
+  Object* target;
+};
+}  // namespace
+
+TEST(LineOfSight, AWallOnABlockingLayerHidesTheTarget) {
+  Sightline f;
+  RaycastHit blocker;
+  EXPECT_FALSE(f.physics.line_of_sight({0, 0, 0}, {0, 0, 6}, f.every(), &blocker));
+  ASSERT_NE(blocker.object(), nullptr);
+  EXPECT_EQ(blocker.object()->name(), "wall");
+  EXPECT_NEAR(blocker.distance, 2.9f, 1e-3f);
+  EXPECT_FALSE(f.physics.line_of_sight({0, 0, 0}, *f.target, f.every(), &blocker));
+  EXPECT_EQ(blocker.object(), f.wall);
+
+  const LayerMask not_default{~(1u << f.layer("Default"))};
+  EXPECT_TRUE(f.physics.line_of_sight({0, 0, 0}, *f.target, not_default, &blocker))
+      << "the wall's layer is not among the blockers";
+  EXPECT_FALSE(blocker) << "a clear sight clears the blocker";
+
+  f.wall->set_active(false);
+  EXPECT_TRUE(f.physics.line_of_sight({0, 0, 0}, *f.target, f.every()))
+      << "the target's own colliders (and its children's) never hide it";
+  EXPECT_FALSE(f.physics.line_of_sight({0, 0, 0}, {0, 0, 6}, f.every()))
+      << "a point inside a collider is behind its surface";
+  EXPECT_TRUE(f.physics.line_of_sight({0, 0, 0}, {0, 0, 5.5f}, f.every())) << "a point on the surface is seen";
+  EXPECT_TRUE(f.physics.line_of_sight({0, 0, 0}, {0, 0, 0}, f.every())) << "the eye sees itself";
+}
+
+TEST(LineOfSight, TriggersAndTheEyesOwnColliderNeverBlock) {
+  Sightline f;
+  f.wall->get_component<BoxCollider>()->is_trigger = true;
+  f.steps(1);
+  Object& body = f.ball("body", {0, 0, 0}, 0.5f);  // the eye sits inside its own body
+  (void)body;
+  EXPECT_TRUE(f.physics.line_of_sight({0, 0, 0}, *f.target, LayerMask{~0u}));
+}

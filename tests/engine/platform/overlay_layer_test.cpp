@@ -67,15 +67,36 @@ TEST(OverlayLayer, FullScreenPanelsCoverBannersAndNoticesCoverAll) {
 }
 
 TEST(OverlayLayer, UnattendedRunsCloseAdsWhenTheCloseButtonShows) {
-  AdNetwork n;
-  n.overlays.set_unattended(true);
-  n.client.set_ready(AdChannel::Interstitial, true);
-  n.client.show_interstitial();
-  n.pass(2.9f);
-  EXPECT_NE(n.client.full_screen_ad(), nullptr);
-  n.pass(0.1f);
-  EXPECT_EQ(n.client.full_screen_ad(), nullptr) << "no ad holds a run up longer than its close delay";
-  EXPECT_EQ(n.take(), (Events{"Interstitial:onAdOpened:", "Interstitial:onAdClosed:"}));
+  for (const float delay : {3.0f, 0.0f}) {
+    SCOPED_TRACE(delay);
+    engine::AdSettings settings = testing_support::quick_ad_settings();
+    settings.close_button_delay_seconds = delay;
+    AdNetwork n(settings);
+    n.overlays.set_unattended(true);
+    n.client.set_ready(AdChannel::Interstitial, true);
+    n.client.show_interstitial();
+    if (delay > 0) {
+      n.pass(delay - 0.1f);
+      EXPECT_NE(n.client.full_screen_ad(), nullptr);
+    }
+    n.pass(0.1f);
+    EXPECT_EQ(n.client.full_screen_ad(), nullptr) << "no ad holds a run up longer than its close delay";
+    EXPECT_EQ(n.take(), (Events{"Interstitial:onAdOpened:", "Interstitial:onAdClosed:"}));
+  }
+}
+
+TEST(OverlayLayer, UnattendedRunsPressAButtonShownBeforeTheyBecameUnattended) {
+  OverlayLayer layer;
+  int presses = 0;
+  OverlayDef def = panel_with_button(presses);
+  def.press_when_unattended = true;
+  layer.show(std::move(def));
+  layer.advance(5);
+  EXPECT_EQ(presses, 0) << "a player is there to press it";
+  layer.set_unattended(true);
+  layer.advance(0);
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(layer.overlays().empty());
 }
 
 TEST(OverlayLayer, OverlaysOutliveTheirOwner) {

@@ -86,9 +86,29 @@ TEST(PlatformServices, BadAdSettingsAreNamedAndReplaced) {
   for (const auto& l : log_lines_since(before))
     if (l.level == LogLevel::Error) errors.push_back(l.text);
   ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0], "config/build.json: settings.ads.load_delay_seconds: expected a number, found \"soon\"; using 1.5");
-  EXPECT_EQ(errors[1], "config/build.json: settings.ads.fill_rate: 1.5 is outside 0 to 1; using 1");
+  EXPECT_EQ(errors[0], build.file + ": settings.ads.load_delay_seconds: expected a number, found \"soon\"; using 1.5");
+  EXPECT_EQ(errors[1], build.file + ": settings.ads.fill_rate: 1.5 is outside 0 to 1; using 1");
   EXPECT_NE(errors[2].find("settings.video_ads.video_placement: expected a non-empty text"), std::string::npos);
+}
+
+TEST(PlatformServices, SettingsOfTheWrongTypeAreNamedWithTheValueUsedInstead) {
+  BuildConfig build;
+  build.file = "build.json";
+  build.settings = nlohmann::json::parse(R"({"video_ads": {"test_mode": "yes", "game_id": 1234567},
+                                             "render": {"scale": true}, "store_url": "https://x"})");
+  const size_t before = log_count();
+  EXPECT_FALSE(build.setting_bool("video_ads.test_mode"));
+  EXPECT_EQ(build.setting_text("video_ads.game_id", "local"), "local");
+  EXPECT_EQ(build.setting_number("render.scale", 1.0), 1.0);
+  EXPECT_EQ(build.setting_text("store_url"), "https://x");
+  EXPECT_EQ(build.setting_text("privacy_url", "none"), "none") << "a missing setting is no fault";
+  std::vector<std::string> errors;
+  for (const auto& l : log_lines_since(before)) errors.push_back(std::string(log_level_name(l.level)) + ": " + l.text);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "error: build.json: settings.video_ads.test_mode: expected true or false, found \"yes\"; using false",
+                        "error: build.json: settings.video_ads.game_id: expected a text, found 1234567; using \"local\"",
+                        "error: build.json: settings.render.scale: expected a number, found true; using 1.0",
+                    }));
 }
 
 TEST(PlatformServices, UnattendedRunsDismissAdsThemselves) {

@@ -109,6 +109,19 @@ TEST(LocalVideoAdClient, PlayerSkipsAfterTheDelayOrWatchesToTheEnd) {
   EXPECT_EQ(n.results.back(), ShowResult::Finished);
 }
 
+TEST(LocalVideoAdClient, UnattendedRunsSkipAVideoWhoseSkipButtonHasNoDelay) {
+  VideoAdSettings settings = quick_video_settings();
+  settings.skip_button_delay_seconds = 0;
+  VideoNetwork n(settings);
+  n.overlays.set_unattended(true);
+  n.client.initialize("g", false);
+  n.client.complete_loads(true);
+  n.show("video");
+  n.pass(1.0f / 60);
+  EXPECT_FALSE(n.client.is_showing()) << "skipped on the first frame, not played to its end";
+  EXPECT_EQ(n.results, (std::vector<ShowResult>{ShowResult::Skipped}));
+}
+
 TEST(LocalVideoAdClient, ShowsThatCannotStartFail) {
   VideoNetwork n;
   n.show("video");  // before initialisation

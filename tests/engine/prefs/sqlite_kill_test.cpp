@@ -1,6 +1,7 @@
 // A writer process is killed with SIGKILL at random moments, again and again, on the same
 // store. After each kill the store must open (never be taken for a damaged file) and hold
-// every value the writer had committed, and each commit must be whole.
+// every value the writer had committed, and each commit must be whole. The journal's largest
+// size is recorded.
 //
 // The writer is this test binary run again with kWriterEnv naming the folder: it then writes
 // and commits forever, printing each commit's number to stdout once the commit has returned.
@@ -107,6 +108,7 @@ TEST(SqliteReliability, SigkillAtRandomMomentsLosesNoCommittedValue) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   int committed = 0;  // what the store held after the previous kill
+  uintmax_t largest_journal = 0;
 
   for (int kill_number = 0; kill_number < kKills; ++kill_number) {
     SCOPED_TRACE("kill " + std::to_string(kill_number));
@@ -131,6 +133,9 @@ TEST(SqliteReliability, SigkillAtRandomMomentsLosesNoCommittedValue) {
     close(w.output);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself, status " << status;
 
+    std::error_code ec;
+    const auto journal = std::filesystem::file_size(dir.path() / "prefs.db-wal", ec);
+    if (!ec) largest_journal = std::max<uintmax_t>(largest_journal, journal);
     const size_t since = engine::log_count();
     engine::SqlitePrefs store(dir.path());
     ASSERT_TRUE(store.has_file());
@@ -147,6 +152,11 @@ TEST(SqliteReliability, SigkillAtRandomMomentsLosesNoCommittedValue) {
     committed = count;
   }
   EXPECT_GT(committed, kKills) << "the writer should have made real progress";
+  // The journal's largest size at a kill, for the record: the writer commits thousands of
+  // times a second, so a kill can land while a snapshot copy holds the journal past its 1 MiB
+  // limit, by however much was committed during the copy (machine speed decides). That it is
+  // cut back afterwards is tested on its own, without a race.
+  RecordProperty("largest_journal_bytes", std::to_string(largest_journal));
 }
 
 }  // namespace

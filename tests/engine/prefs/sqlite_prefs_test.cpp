@@ -99,6 +99,44 @@ TEST(SqlitePrefs, FailedWriteIsLoggedOnceAndRetriedAtTheNextCommit) {
   EXPECT_EQ(other.scalar(kValueOf, "kept"), "1");
 }
 
+TEST(SqlitePrefs, ErrorOfTheLastSnapshotCopyIsLoggedWhenTheStoreCloses) {
+  testing_support::TempDir dir;
+  const size_t since = engine::log_count();
+  {
+    engine::SqlitePrefs store(dir.path());
+    // A folder where the copy's temporary file goes: the copy cannot be written.
+    std::filesystem::create_directories(store.snapshot_path().string() + ".tmp/in the way");
+    store.set_int("coins", 200);
+    ASSERT_TRUE(store.save()) << "the save itself is on disk; only its snapshot copy fails";
+  }
+  EXPECT_EQ(logged_containing(since, "could not refresh the snapshot", engine::LogLevel::Error), 1u)
+      << testing_support::log_text_since(since);
+}
+
+TEST(SqlitePrefs, JournalHeldPastItsLimitByAReaderIsCutBackOnceTheReaderIsDone) {
+  testing_support::TempDir dir;
+  engine::SqlitePrefs store(dir.path());
+  const std::filesystem::path journal = store.path().string() + "-wal";
+  const std::string page_of_text(3000, 'x');
+  auto write_a_while = [&](int commits) {
+    for (int i = 0; i < commits; ++i) {
+      store.set_text("TimeSave" + std::to_string(i % 50), page_of_text + std::to_string(i));
+      store.commit();
+    }
+  };
+  {
+    // A reader keeps an old state (as a snapshot copy does): no checkpoint can start the
+    // journal over, so it grows.
+    RawDb reader(store.path());
+    ASSERT_TRUE(reader.exec("BEGIN"));
+    ASSERT_EQ(reader.scalar("SELECT count(*) FROM prefs"), "0");
+    write_a_while(600);
+    ASSERT_GT(std::filesystem::file_size(journal), 2u << 20);
+  }
+  write_a_while(300);
+  EXPECT_LE(std::filesystem::file_size(journal), (1u << 20) + (64u << 10)) << "back to about 1 MiB";
+}
+
 TEST(SqlitePrefs, DestroyingTheStoreCommitsWhatIsPending) {
   testing_support::TempDir dir;
   engine::SqlitePrefs(dir.path()).set_int("family", 2);

@@ -6,11 +6,14 @@
 
 #include "backends/sqlite/sqlite_prefs.h"
 #include "engine/core/log.h"
+#include "tests/engine/prefs/raw_db.h"
+#include "tests/engine/prefs/saved_store.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::RawDb;
 
 // Ways a file stops being a sound store.
 enum class Damage { Garbage, DamagedTablePage, Truncated };
@@ -40,26 +43,10 @@ std::vector<fs::path> moved_aside(const fs::path& dir) {
   return out;
 }
 
-std::string logged_since(size_t since) {
-  std::string all;
-  for (const auto& line : engine::log_lines_since(since)) all += std::string(engine::log_level_name(line.level)) + ": " + line.text + "\n";
-  return all;
-}
-
 class SqliteRecovery : public ::testing::TestWithParam<Damage> {
  protected:
-  // A store whose values are saved (so the snapshot holds them) and then changed again at a
-  // frame commit, which the snapshot does not see.
-  void write_saved_store() {
-    engine::SqlitePrefs store(dir_.path());
-    for (int i = 0; i < 200; ++i) store.set_int("NmN1" + std::to_string(i), i);  // more than one page
-    store.set_text("PlayerName", "Ada");
-    store.set_int("level", 3);
-    ASSERT_TRUE(store.save());
-    store.wait_for_snapshot();
-    store.set_int("level", 4);
-    store.commit();
-  }
+  // More keys than one page holds, so a damaged page leaves others sound.
+  void write_saved_store() { ASSERT_TRUE(testing_support::write_saved_store(dir_.path(), 200)); }
   fs::path db() const { return dir_.path() / engine::SqlitePrefs::file_name; }
   fs::path snapshot() const { return dir_.path() / "prefs.db.bak"; }
   // After recovery the store must work as a store again.
@@ -85,7 +72,7 @@ TEST_P(SqliteRecovery, UnsoundFileIsMovedAsideAndTheSnapshotRestored) {
     EXPECT_EQ(store.get_int("NmN1199"), 199);
     EXPECT_EQ(store.keys().size(), 202u);
   }
-  const std::string log = logged_since(since);
+  const std::string log = testing_support::log_text_since(since);
   EXPECT_NE(log.find("error: preference store: " + db().string() + " is not a sound store ("), std::string::npos) << log;
   EXPECT_NE(log.find("moved it aside to prefs.db.corrupt-"), std::string::npos) << log;
   EXPECT_NE(log.find("restored prefs.db from the snapshot prefs.db.bak"), std::string::npos) << log;
@@ -117,7 +104,7 @@ TEST_P(SqliteRecovery, UnsoundFileWithoutASoundSnapshotStartsEmpty) {
       ASSERT_TRUE(store.has_file());
       EXPECT_TRUE(store.keys().empty());
     }
-    const std::string log = logged_since(since);
+    const std::string log = testing_support::log_text_since(since);
     EXPECT_NE(log.find("is not a sound store"), std::string::npos) << log;
     EXPECT_NE(log.find(c.reason), std::string::npos) << log;
     EXPECT_NE(log.find("starting with an empty store"), std::string::npos) << log;
@@ -132,6 +119,58 @@ std::string damage_name(const ::testing::TestParamInfo<Damage>& param) {
 }
 INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteRecovery,
                          ::testing::Values(Damage::Garbage, Damage::DamagedTablePage, Damage::Truncated), damage_name);
+
+TEST(SqliteRecoveryNoDatabase, FileWithoutADatabaseIsDamagedWhenAnythingWasKeptBeforeIt) {
+  struct Case {
+    const char* name;
+    std::string content;  // what the file holds, by hand
+    bool snapshot;
+    bool damaged;  // else taken for a new store, quietly
+  };
+  const std::string text_file = "coins=2147483600\n";
+  for (const Case& c : {Case{"0 bytes beside a snapshot", "", true, true},
+                        Case{"text beside a snapshot", text_file, true, true},
+                        Case{"a cut header beside a snapshot", std::string("SQLite for", 10), true, true},
+                        Case{"text alone", text_file, false, true},
+                        Case{"0 bytes alone: a first start cut short", "", false, false}}) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    if (c.snapshot) {
+      engine::SqlitePrefs store(dir.path());
+      store.set_int("coins", 700);
+      ASSERT_TRUE(store.save());
+      store.wait_for_snapshot();
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(dir.path() / (std::string("prefs.db") + suffix));
+    std::ofstream(dir.path() / "prefs.db", std::ios::binary) << c.content;
+
+    const size_t since = engine::log_count();
+    {
+      engine::SqlitePrefs store(dir.path());
+      ASSERT_TRUE(store.has_file());
+      EXPECT_EQ(store.get_int("coins"), c.snapshot ? 700 : 0);
+    }
+    const std::string log = testing_support::log_text_since(since);
+    const auto aside = moved_aside(dir.path());
+    if (!c.damaged) {
+      EXPECT_EQ(log, "");
+      EXPECT_TRUE(aside.empty());
+      continue;
+    }
+    EXPECT_NE(log.find("is not a sound store (the file "), std::string::npos) << log;
+    if (c.snapshot) {
+      EXPECT_NE(log.find("restored prefs.db from the snapshot prefs.db.bak (1 keys)"), std::string::npos) << log;
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::file_size(aside[0]), c.content.size()) << "kept as it was";
+    // The next save's snapshot holds the restored values, not an empty store.
+    engine::SqlitePrefs store(dir.path());
+    ASSERT_TRUE(store.save());
+    store.wait_for_snapshot();
+    EXPECT_EQ(RawDb(dir.path() / "prefs.db.bak").scalar("SELECT value FROM prefs WHERE key = 'coins'"),
+              c.snapshot ? "700" : "");
+  }
+}
 
 TEST(SqliteRecoveryCutShort, MissingFileIsRestoredFromTheSnapshot) {
   // A recovery killed between moving the bad file aside and putting the snapshot back.
@@ -151,7 +190,7 @@ TEST(SqliteRecoveryCutShort, MissingFileIsRestoredFromTheSnapshot) {
     EXPECT_EQ(store.get_int("coins"), 90);
     EXPECT_EQ(store.keys().size(), 51u);
   }
-  EXPECT_NE(logged_since(since).find("is missing but its snapshot is there"), std::string::npos);
+  EXPECT_NE(testing_support::log_text_since(since).find("is missing but its snapshot is there"), std::string::npos);
   EXPECT_EQ(engine::SqlitePrefs(dir.path()).get_int("coins"), 90) << "the restored file opens as a sound store";
 }
 
@@ -161,7 +200,7 @@ TEST(SqliteRecoveryCutShort, FreshFolderStartsEmptyWithoutComplaint) {
   engine::SqlitePrefs store(dir.path() / "new" / "folder");
   EXPECT_TRUE(store.has_file());
   EXPECT_TRUE(store.keys().empty());
-  EXPECT_EQ(logged_since(since), "");
+  EXPECT_EQ(testing_support::log_text_since(since), "");
 }
 
 }  // namespace

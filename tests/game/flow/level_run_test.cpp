@@ -232,6 +232,60 @@ TEST(LevelRun, WinPaysAndUnlocksOnlyWhenTheHighestUnlockedLevelIsWon) {
   }
 }
 
+TEST(LevelRun, ALevelEndsWithoutItsSoundsTextsAndImages) {
+  // Win and loss, with every presentation reference of the scene left empty.
+  for (const bool win : {true, false}) {
+    SCOPED_TRACE(win ? "win" : "loss");
+    LevelRun r({{1, true, 3}, {1, true, 3}});
+    r.lm->SFX_Elements = {};
+    r.lm->Game_Elements.Timer = nullptr;
+    r.lm->Game_Elements.Timer_txt = nullptr;
+    r.lm->Game_Elements.InstructionText = nullptr;
+    r.lm->cashText = nullptr;
+    r.lm->batteryimg = nullptr;
+    r.lm->batterylowText = nullptr;
+    r.lm->LevelCompleteCoins = nullptr;
+    const size_t mark = log_count();
+    r.open();
+    r.play();
+    if (win) {
+      r.lm->Objectives -= 1;
+      r.lm->OnLevelCheck();
+    }
+    r.seconds(win ? 2.05 : 4.1);
+    EXPECT_TRUE(r.o[win ? "LevelComplete" : "LevelFailed"]->active_self()) << "the result still comes";
+    EXPECT_EQ(time_scale(), 0);
+    std::map<std::string, int> warnings;
+    for (const LogLine& l : log_lines_since(mark)) {
+      EXPECT_NE(l.level, LogLevel::Error) << l.text;
+      if (l.text.find("is empty; skipped") != std::string::npos) ++warnings[l.text];
+    }
+    EXPECT_TRUE(warnings.count("LevelManager on 'GameController': optional reference 'SFX_Elements.FXAudioSource' is "
+                               "empty; skipped"));
+    EXPECT_TRUE(warnings.count("LevelManager on 'GameController': optional reference 'cashText' is empty; skipped"))
+        << "named by its field, though read every frame";
+    for (const auto& [text, count] : warnings) EXPECT_EQ(count, 1) << text;
+  }
+}
+
+TEST(LevelRun, WinRewardAndBadgeCountHoldAtTheIntLimitOfATamperedStore) {
+  LevelRun r(std::vector<LevelSpec>(10, LevelSpec{1, false, 0}));
+  r.t.prefs().set_int("level", 3);
+  r.t.prefs().set_int("coins", 2147483600);
+  r.t.prefs().set_int("IsThumbsup", 2147483647);
+  GameManager::Instance().CurrentLevel = 3;
+  GameManager::Instance().SessionStatus = 1;
+  r.open();
+  r.play();
+  r.lm->Objectives -= 1;
+  r.lm->OnLevelCheck();
+  r.seconds(2.05);
+  EXPECT_EQ(r.t.prefs().get_int("coins"), 2147483647) << "not wrapped round to a negative balance";
+  EXPECT_EQ(r.complete_coins->text, "2147483647");
+  EXPECT_EQ(r.t.prefs().get_int("IsThumbsup"), 2147483647);
+  EXPECT_EQ(r.t.prefs().get_int("level"), 4);
+}
+
 TEST(LevelRun, FirstPlayOfLevelOneShortensTheClockAndStartsTheIntroOnce) {
   LevelRun r({{1, true, 300}, LevelSpec{}});
   r.t.prefs().set_int("NO_OF_TIMES_PLAYED", 1);

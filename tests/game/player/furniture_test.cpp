@@ -208,8 +208,13 @@ TEST(Furniture, TwoTogglesInOneFrameKeepTheStateAndRestartTheSound) {
 TEST(Furniture, ToggleWithoutItsSoundStillFlipsTheFlag) {
   House h;
   auto& door = h.t.world().create_object("Door").add_component<DoorNew>();
-  EXPECT_THROW(door.changeDoorState(), MissingReference) << "the empty sound field is reported";
-  EXPECT_TRUE(door.open);
+  const size_t mark = log_count();
+  door.changeDoorState();
+  door.changeDoorState();
+  EXPECT_FALSE(door.open) << "both toggles went through";
+  const auto lines = log_lines_since(mark);
+  ASSERT_EQ(lines.size(), 1u) << "one warning for the empty sound";
+  EXPECT_EQ(lines[0].text, "DoorNew on 'Door': optional reference 'doorSound' is empty; skipped");
 }
 
 TEST(Furniture, DrawerFollowsAnArcAboutItsParentsOrigin) {

@@ -62,6 +62,27 @@ TEST_F(PreferencesRecord, SettingOnePropertyRewritesAllFiveKeysFromTheRecordAndF
   EXPECT_EQ(&Preferences::Instance(), &record);
 }
 
+TEST_F(PreferencesRecord, AddingAndSubtractingHoldAtTheIntLimits) {
+  constexpr int kMax = 2147483647, kMin = -kMax - 1;
+  struct Case {
+    int start;
+    char op;
+    int amount;
+    int expect;
+  };
+  for (const Case& c : {Case{2147483600, '+', 200, kMax}, Case{kMax, '+', 1, kMax}, Case{kMin, '+', -1, kMin},
+                        Case{kMin, '-', 1, kMin}, Case{kMax, '-', -1, kMax}, Case{0, '-', kMin, kMax},
+                        Case{kMax, '+', kMin, -1}, Case{3, '-', 5, -2}}) {
+    SCOPED_TRACE(std::to_string(c.start) + " " + c.op + " " + std::to_string(c.amount));
+    Preferences& record = Preferences::Instance();
+    record.Coins = c.start;
+    if (c.op == '+') record.Coins += c.amount;
+    else record.Coins -= c.amount;
+    EXPECT_EQ(record.Coins, c.expect);
+    EXPECT_EQ(store().get_int("coins"), c.expect) << "the saved balance is the shown one";
+  }
+}
+
 TEST_F(PreferencesRecord, ResetWipesEveryKeyOfTheGameAndReloadsTheDefaults) {
   for (const char* key : {"selectmode", "family", "NO_OF_TIMES_PLAYED", "Saved1", "NmN14", "Vehicle3"})
     store().set_int(key, 2);

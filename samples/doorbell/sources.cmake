@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES door_bell.cpp)

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES flickering_lamp.cpp)

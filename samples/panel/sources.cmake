@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES click_counter.cpp)
