@@ -36,25 +36,21 @@ void TextTyper::Method() { start_routine(TypeText()); }
 
 void TextTyper::MethodForRewardedProperty() { start_routine(TypeTextForRewardedProperty()); }
 
-engine::Routine TextTyper::TypeText() {
-  const std::string message = myText;
+engine::Routine TextTyper::TypeText() { return type_letters(textt, myText, false); }
+
+engine::Routine TextTyper::TypeTextForRewardedProperty() {
+  return type_letters(texttForRewardedProperty, myTextForRewardedProperty, true);
+}
+
+engine::Routine TextTyper::type_letters(engine::Ref<engine::Text> target, std::string message, bool hide_when_done) {
   // Whole characters, so an accented letter never shows half-typed.
   for (size_t i = 0; i < message.size();) {
     const size_t from = i;
     engine::utf8_next(message, i);
-    textt->text += message.substr(from, i - from);
+    target->text += message.substr(from, i - from);
     co_await engine::seconds(letterPause);
-  }
-}
-
-engine::Routine TextTyper::TypeTextForRewardedProperty() {
-  const std::string message = myTextForRewardedProperty;
-  for (size_t i = 0; i < message.size();) {
-    const size_t from = i;
-    engine::utf8_next(message, i);
-    texttForRewardedProperty->text += message.substr(from, i - from);
-    co_await engine::seconds(letterPause);
-    if (useInfoDialog && texttForRewardedProperty->text == myTextForRewardedProperty) {
+    // The rewarded-property slot checks after each pause, without the per-frame check.
+    if (hide_when_done && useInfoDialog && target->text == myTextForRewardedProperty) {
       start_routine(WaitHideInfoDialig());
       hide_dialog();
     }

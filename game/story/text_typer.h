@@ -57,4 +57,7 @@ class TextTyper final : public engine::Component {
  private:
   /// `HideDialoges` on the dialog; nothing when the typer found none.
   void hide_dialog();
+  /// Appends the characters of `message` (a copy taken now) to `target`, one every `letterPause`
+  /// seconds; with `hide_when_done`, hides the dialog once the rewarded-property text is complete.
+  engine::Routine type_letters(engine::Ref<engine::Text> target, std::string message, bool hide_when_done);
 };

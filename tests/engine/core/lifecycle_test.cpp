@@ -166,6 +166,7 @@ TEST(Find, ByTagInSceneOrderAndByType) {
 
 TEST(Persistence, KeptObjectsSurviveSceneLoads) {
   TestWorld t;
+  testing_support::use_stand_in_scenes(t.world());
   Object& kept = t.world().create_object("kept");
   Object& child = t.world().create_object("child", &kept);
   probe_on(child, "k");

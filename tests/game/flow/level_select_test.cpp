@@ -18,20 +18,13 @@ using testing_support::logged_since;
 using testing_support::ServicesWorld;
 
 namespace {
-/// The build's scene names over empty scene files.
-void empty_scenes(ServicesWorld& w) {
-  BuildConfig build = w.t.world().build();
-  for (auto& s : build.scenes) s.file = "tests/game/flow/empty_scene.json";
-  w.t.world().set_build_config(build);
-}
-
 struct LevelScreen : ServicesWorld {
   LevelSelect* screen = nullptr;
   Object* overlay = nullptr;
   std::vector<Button*> buttons;
 
   LevelScreen() {
-    empty_scenes(*this);
+    testing_support::use_stand_in_scenes(t.world());
     GameManager::ResetInstance();
     Preferences::ResetInstanceForTests();
   }
@@ -132,7 +125,7 @@ TEST(LevelSelect, BackButtonGoesOneSceneBackAndTheBackKeyToTheMenusLoader) {
 TEST(selectMode, EntryClearsTheModeAndEachButtonStoresItsOwnAfterAnAdBreak) {
   for (const auto& [button, mode] : {std::pair{&selectMode::EasyMode, 1}, std::pair{&selectMode::ProMode, 2}}) {
     ServicesWorld w;
-    empty_scenes(w);
+    testing_support::use_stand_in_scenes(w.t.world());
     prefs().set_int("selectmode", 2);
     Object& o = w.t.world().create_object("Modes");
     selectMode& modes = o.add_component<selectMode>();

@@ -26,9 +26,7 @@ struct LoadingWorld : ServicesWorld {
   Text* label = nullptr;
   template <class T>
   T& open() {
-    BuildConfig build = t.world().build();
-    for (auto& s : build.scenes) s.file = "tests/game/flow/empty_scene.json";  // the real names, empty scenes
-    t.world().set_build_config(build);
+    testing_support::use_stand_in_scenes(t.world());
     Object& root = t.world().create_object("Loading");
     root.set_active(false);
     // Kept across loads, so they still show what they showed in the frame of the switch.
@@ -88,9 +86,7 @@ TEST(LoadingScreen, HeldGateKeepsTheSceneAndASecondLoadSkipsToDone) {
 
 TEST(LoadScene, LineFollowsTheLoadByNameAndStopsWhenItIsDone) {
   LoadingWorld w;
-  BuildConfig build = w.t.world().build();
-  for (auto& s : build.scenes) s.file = "tests/game/flow/empty_scene.json";
-  w.t.world().set_build_config(build);
+  testing_support::use_stand_in_scenes(w.t.world());
   Object& o = w.t.world().create_object("Options");
   Object& line = w.t.world().create_object("Line", &o);
   auto& rect = line.add_component<UiRect>();

@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/clipboard.h"
+#include "engine/platform/local_ad_client.h"
+#include "engine/platform/local_video_ad_client.h"
 #include "engine/platform/platform_services.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/input_field.h"
@@ -317,4 +319,24 @@ TEST(ExitDialog, ShowsARandomPromotionAndOpensItsAddressAndWithoutOneIgnoresTheT
   EXPECT_FALSE(picture.active_self()) << "no picture";
   exit.OnAdsButtonClick();
   EXPECT_TRUE(w.opened.empty());
+}
+
+TEST(MainMenu, AdsAtEachMoment) {
+  // The start asks for the native banner and the banner; each of these buttons takes an ad break.
+  using Button = void (MainMenu::*)();
+  for (const Button button : {&MainMenu::PlayBtn, &MainMenu::SettingPanelOn, &MainMenu::Share}) {
+    Menu m;
+    m.video->set_ready("defaultVideo", false);
+    m.t.frames(1);
+    EXPECT_TRUE(m.ads->is_loading(AdChannel::NativeBanner));
+    EXPECT_TRUE(m.ads->is_loading(AdChannel::Banner));
+    EXPECT_FALSE(m.ads->is_loading(AdChannel::Interstitial));
+    (m.menu->*button)();
+    EXPECT_TRUE(m.ads->is_loading(AdChannel::Interstitial)) << "the break, with no video ready";
+  }
+  Menu m;
+  m.t.frames(1);
+  m.menu->SettingPanelOff();
+  m.menu->OnPrivacyClick();
+  EXPECT_FALSE(m.ads->is_loading(AdChannel::Interstitial)) << "closing and links take no break";
 }

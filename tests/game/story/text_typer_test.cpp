@@ -14,7 +14,7 @@ using namespace engine;
 using testing_support::TestWorld;
 
 namespace {
-constexpr float kDt = 1.0f / 100;
+constexpr float kTyperDt = 1.0f / 100;
 
 /// A dialog root with its panel; the message (and its typer) either inside the panel or beside it.
 struct Dialog {
@@ -47,7 +47,7 @@ struct Dialog {
   double until(const std::function<bool()>& done, double limit = 10) {
     const double end = now() + limit;
     while (now() < end) {
-      t.frames(1, kDt);
+      t.frames(1, kTyperDt);
       if (done()) return now();
     }
     return -1;
@@ -67,17 +67,17 @@ TEST(TextTyper, LettersLandHalfASecondAfterTheCallThenOnePausePerLetter) {
     d.typer->StartTexting(c.message);
     EXPECT_EQ(d.message->text, "") << "cleared at once";
     const double first = d.until([&] { return !d.message->text.empty(); }) - start;
-    EXPECT_NEAR(first, 0.5, 2 * kDt) << c.message;
+    EXPECT_NEAR(first, 0.5, 2 * kTyperDt) << c.message;
     const size_t n = utf8_length(c.message);
     double complete = first;
     for (size_t shown = 1; d.message->text != c.message;) {
-      d.t.frames(1, kDt);
+      d.t.frames(1, kTyperDt);
       const size_t now_shown = utf8_length(d.message->text);
       ASSERT_EQ(d.message->text, utf8_truncate(c.message, now_shown)) << "whole characters, in order";
       if (now_shown != shown) complete = d.now() - start;
       shown = now_shown;
     }
-    EXPECT_NEAR(complete, 0.5 + (n - 1) * c.pause, (n + 1) * kDt) << c.message;
+    EXPECT_NEAR(complete, 0.5 + (n - 1) * c.pause, (n + 1) * kTyperDt) << c.message;
   }
 }
 
@@ -92,11 +92,11 @@ TEST(TextTyper, AutoStartRetypesTheAuthoredText) {
   t.frames(1);
   EXPECT_EQ(text.text, "") << "cleared when the typer starts";
   EXPECT_EQ(typer.myText, "Find the key");
-  t.run_for(0.45, kDt);
+  t.run_for(0.45, kTyperDt);
   EXPECT_EQ(text.text, "");
-  t.run_for(0.1, kDt);
+  t.run_for(0.1, kTyperDt);
   EXPECT_EQ(text.text, "F");
-  t.run_for(3, kDt);
+  t.run_for(3, kTyperDt);
   EXPECT_EQ(text.text, "Find the key");
 }
 
@@ -107,18 +107,18 @@ TEST(TextTyper, DialogHidesASecondAfterTheMessageAndTheTyperSwitchesOffASecondLa
   EXPECT_TRUE(d.panel->active_self());
   const double start = d.now();
   const double complete = d.until([&] { return d.message->text == "Go"; }) - start;
-  EXPECT_NEAR(complete, 0.7, 3 * kDt);
+  EXPECT_NEAR(complete, 0.7, 3 * kTyperDt);
   const double hidden = d.until([&] { return !d.panel->active_self(); }) - start;
-  EXPECT_NEAR(hidden, complete + 1, 3 * kDt);
+  EXPECT_NEAR(hidden, complete + 1, 3 * kTyperDt);
   // A show inside the following second is hidden again by the routines still pending.
   d.dialog->ShowInformation("Again");
-  d.t.run_for(0.5, kDt);
+  d.t.run_for(0.5, kTyperDt);
   EXPECT_FALSE(d.panel->active_self());
   const double off = d.until([&] { return !d.typer->enabled(); }) - start;
-  EXPECT_NEAR(off, complete + 2, 3 * kDt);
+  EXPECT_NEAR(off, complete + 2, 3 * kTyperDt);
   // Switched off, it still types but no longer hides the dialog.
   d.dialog->ShowInformationWithTyping("Later");
-  d.t.run_for(4, kDt);
+  d.t.run_for(4, kTyperDt);
   EXPECT_EQ(d.message->text, "Later");
   EXPECT_TRUE(d.panel->active_self());
 }
@@ -128,7 +128,7 @@ TEST(TextTyper, EmptyMessageHidesTheDialogAboutASecondLater) {
   d.dialog->ShowInformationWithTyping("");
   const double start = d.now();
   const double hidden = d.until([&] { return !d.panel->active_self(); }) - start;
-  EXPECT_NEAR(hidden, 1, 3 * kDt);
+  EXPECT_NEAR(hidden, 1, 3 * kTyperDt);
 }
 
 TEST(TextTyper, TyperInsideTheHiddenPanelStaysOnForTheNextMessage) {
@@ -140,7 +140,7 @@ TEST(TextTyper, TyperInsideTheHiddenPanelStaysOnForTheNextMessage) {
   d.dialog->ShowInformationWithTyping("Yo");
   const double start = d.now();
   const double hidden = d.until([&] { return !d.panel->active_self(); }) - start;
-  EXPECT_NEAR(hidden, 0.7 + 1, 4 * kDt) << "the second message hides its dialog too";
+  EXPECT_NEAR(hidden, 0.7 + 1, 4 * kTyperDt) << "the second message hides its dialog too";
 }
 
 TEST(TextTyper, RewardedMessageHidesOnePauseAfterItsLastLetter) {
@@ -151,11 +151,11 @@ TEST(TextTyper, RewardedMessageHidesOnePauseAfterItsLastLetter) {
   const double start = d.now();
   const double hidden = d.until([&] { return !d.panel->active_self(); }) - start;
   EXPECT_EQ(d.reward->text, "Key");
-  EXPECT_NEAR(hidden, 0.5 + 3 * 0.2, 5 * kDt);
-  d.t.run_for(0.5, kDt);
+  EXPECT_NEAR(hidden, 0.5 + 3 * 0.2, 5 * kTyperDt);
+  d.t.run_for(0.5, kTyperDt);
   d.panel->set_active(true);
   const double again = d.until([&] { return !d.panel->active_self(); }) - start;
-  EXPECT_NEAR(again, hidden + 1, 3 * kDt) << "hidden again a second later";
+  EXPECT_NEAR(again, hidden + 1, 3 * kTyperDt) << "hidden again a second later";
 }
 
 TEST(TextTyper, WithoutADialogTheHideStepDoesNothing) {
@@ -169,7 +169,7 @@ TEST(TextTyper, WithoutADialogTheHideStepDoesNothing) {
   const size_t since = log_count();
   t.frames(1);
   typer.StartTextingForRewardedProperty("Ok");
-  t.run_for(4, kDt);
+  t.run_for(4, kTyperDt);
   EXPECT_EQ(text.text, "Ok");
   EXPECT_FALSE(typer.enabled());
   for (const auto& line : log_lines_since(since)) EXPECT_NE(line.level, LogLevel::Error) << line.text;
