@@ -325,7 +325,7 @@ TEST(MainMenu, AdsAtEachMoment) {
   // The start asks for the native banner and the banner; each of these buttons takes an ad break.
   using Button = void (MainMenu::*)();
   for (const Button button : {&MainMenu::PlayBtn, &MainMenu::SettingPanelOn, &MainMenu::Share}) {
-    Menu m;
+    MainMenuWorld m;
     m.video->set_ready("defaultVideo", false);
     m.t.frames(1);
     EXPECT_TRUE(m.ads->is_loading(AdChannel::NativeBanner));
@@ -334,7 +334,7 @@ TEST(MainMenu, AdsAtEachMoment) {
     (m.menu->*button)();
     EXPECT_TRUE(m.ads->is_loading(AdChannel::Interstitial)) << "the break, with no video ready";
   }
-  Menu m;
+  MainMenuWorld m;
   m.t.frames(1);
   m.menu->SettingPanelOff();
   m.menu->OnPrivacyClick();
