@@ -9,6 +9,7 @@ MORWICK_COMPONENT(FootStepSound);
 
 void FootStepSound::describe(engine::SchemaBuilder<FootStepSound>& s) {
   s.field("RayGo", &FootStepSound::RayGo)
+      .required()
       .field("dist", &FootStepSound::dist)
       .field("clipsMetal", &FootStepSound::clipsMetal)
       .field("clipsTree", &FootStepSound::clipsTree)
@@ -16,6 +17,7 @@ void FootStepSound::describe(engine::SchemaBuilder<FootStepSound>& s) {
       .field("clipsDirt", &FootStepSound::clipsDirt)
       .field("clipsWater", &FootStepSound::clipsWater)
       .field("AS", &FootStepSound::AS)
+      .required()
       .field("PitchWalk", &FootStepSound::PitchWalk)
       .field("PitchRun", &FootStepSound::PitchRun)
       .state("go", &FootStepSound::go)

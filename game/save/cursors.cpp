@@ -6,7 +6,7 @@
 
 MORWICK_COMPONENT(Cursors);
 
-void Cursors::describe(engine::SchemaBuilder<Cursors>& s) { s.field("_OnMenu", &Cursors::_OnMenu); }
+void Cursors::describe(engine::SchemaBuilder<Cursors>& s) { s.field("_OnMenu", &Cursors::_OnMenu).required(); }
 
 void Cursors::on_start() { engine::device().set_pointer_visible(false); }
 

@@ -6,7 +6,7 @@
 
 MORWICK_COMPONENT(LoadButt);
 
-void LoadButt::describe(engine::SchemaBuilder<LoadButt>& s) { s.field("TextLoad", &LoadButt::TextLoad); }
+void LoadButt::describe(engine::SchemaBuilder<LoadButt>& s) { s.field("TextLoad", &LoadButt::TextLoad).required(); }
 
 void LoadButt::on_start() {
   if (engine::prefs().has_key(checkpoint_keys::kSav)) TextLoad->set_active(true);

@@ -15,9 +15,12 @@ using namespace checkpoint_keys;
 
 void LoadSave::describe(engine::SchemaBuilder<LoadSave>& s) {
   s.field("Player", &LoadSave::Player)
+      .required()
       .field("ZeroPosition", &LoadSave::ZeroPosition)
       .field("ButtonsSaved", &LoadSave::ButtonsSaved)
+      .optional()
       .field("_SavedTriggers", &LoadSave::_SavedTriggers)
+      .required()
       .state("_Menu", &LoadSave::_Menu)
       .method("PlayerSaved", &LoadSave::PlayerSaved);
 }
@@ -41,7 +44,9 @@ void LoadSave::PlayerSaved(int numSaved) {
                       ButtonsSaved.size());
     return;
   }
-  _Menu->_AudioSource->play_one_shot(_Menu->ClickClip.get());
+  // The click is only a sound: a menu without one still saves.
+  if (Menu* menu = optional_ref(_Menu))
+    if (engine::AudioSource* source = menu->optional_ref(menu->_AudioSource)) source->play_one_shot(menu->ClickClip.get());
   engine::Prefs& store = engine::prefs();
   const engine::Vec3 at = Player->transform().position();
   store.set_float(SlotKey(kLoadX, n), at.x);
@@ -58,5 +63,6 @@ void LoadSave::PlayerSaved(int numSaved) {
       if (!triggers.TriggerObjects[j] || triggers.TriggerObjects[j]->is_destroying()) flags[j] = 1;
   }
   triggers.SaveNums(n);
-  ButtonsSaved[static_cast<size_t>(n)]->text = "Saved: " + store.get_text(SlotKey(kTimeSave, n));
+  if (engine::Text* label = optional_ref(ButtonsSaved[static_cast<size_t>(n)]))
+    label->text = "Saved: " + store.get_text(SlotKey(kTimeSave, n));
 }

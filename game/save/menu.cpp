@@ -14,22 +14,37 @@ using namespace checkpoint_keys;
 
 void Menu::describe(engine::SchemaBuilder<Menu>& s) {
   s.field("MenuParentObject", &Menu::MenuParentObject)
+      .required()
       .field("SaveLoadParentObject", &Menu::SaveLoadParentObject)
+      .required()
       .field("OptionsParentObject", &Menu::OptionsParentObject)
+      .required()
       .field("CreditsParentObject", &Menu::CreditsParentObject)
+      .required()
       .field("LoadParentObject", &Menu::LoadParentObject)
+      .required()
       .field("FoneLoad", &Menu::FoneLoad)
+      .optional()
       .field("ButtonsSaved", &Menu::ButtonsSaved)
+      .optional()
       .field("SliderSound", &Menu::SliderSound)
+      .required()
       .field("SliderGraph", &Menu::SliderGraph)
+      .required()
       .field("SliderResolut", &Menu::SliderResolut)
+      .required()
       .field("TextTime", &Menu::TextTime)
+      .optional()
       .field("Obvod", &Menu::Obvod)
+      .optional()
       .field("Obvod2", &Menu::Obvod2)
+      .optional()
       .field("_AudioSource", &Menu::_AudioSource)
+      .optional()
       .field("ClickClip", &Menu::ClickClip)
       .field("UnderLineClip", &Menu::UnderLineClip)
       .field("_LoadScene", &Menu::_LoadScene)
+      .required()
       .method("OnLoadGame", &Menu::OnLoadGame)
       .method("OnLoadLevel", &Menu::OnLoadLevel)
       .method("OnSaveLoad", &Menu::OnSaveLoad)
@@ -47,12 +62,17 @@ void SetAnchoredPosition(engine::Object& element, engine::Vec2 at) {
   if (auto* rect = element.get_component<engine::UiRect>()) rect->anchored_position = at;
 }
 
+void Menu::MoveFrame(engine::Ref<engine::Image>& frame, engine::Vec2 at) {
+  if (engine::Image* image = optional_ref(frame)) SetAnchoredPosition(image->object(), at);
+}
+
 void Menu::on_start() {
   engine::Prefs& store = engine::prefs();
   for (size_t n = 0; n < ButtonsSaved.size(); ++n) {
     const int slot = static_cast<int>(n);
-    if (store.get_int(SlotKey(kSaved, slot)) != 0)
-      ButtonsSaved[n]->text = "Saved: " + store.get_text(SlotKey(kTimeSave, slot));
+    if (store.get_int(SlotKey(kSaved, slot)) == 0) continue;
+    if (engine::Text* label = optional_ref(ButtonsSaved[n]))
+      label->text = "Saved: " + store.get_text(SlotKey(kTimeSave, slot));
   }
   // Options never saved show the settings as they are: read as 0, they would silence the game
   // and switch a fresh install to an 800 x 600 full screen.
@@ -70,7 +90,7 @@ void Menu::on_start() {
 
 void Menu::on_frame() {
   const engine::LocalDateTime now = engine::device().local_date_time();
-  TextTime->text = ClockText(now.hour, now.minute);
+  if (engine::Text* clock = optional_ref(TextTime)) clock->text = ClockText(now.hour, now.minute);
 }
 
 void Menu::ApplyOptions() {
@@ -88,7 +108,9 @@ void Menu::ApplyOptions() {
   if (const auto mode = ResolutionFor(store.get_float(kSliderResolut))) device.set_display_mode(*mode);
 }
 
-void Menu::click() { _AudioSource->play_one_shot(ClickClip.get()); }
+void Menu::click() {
+  if (engine::AudioSource* source = optional_ref(_AudioSource)) source->play_one_shot(ClickClip.get());
+}
 
 void Menu::hide_pages() {
   MenuParentObject->set_active(false);
@@ -99,7 +121,7 @@ void Menu::hide_pages() {
 
 void Menu::start_loading() {
   LoadParentObject->set_active(true);
-  FoneLoad->set_active(true);
+  if (engine::Object* backdrop = optional_ref(FoneLoad)) backdrop->set_active(true);
   _LoadScene->isLoading = true;
 }
 
@@ -141,7 +163,7 @@ void Menu::OnOptions() {
 }
 
 void Menu::SaveOptions() {
-  SetAnchoredPosition(Obvod->object(), {0, 0});
+  MoveFrame(Obvod, {0, 0});
   engine::Prefs& store = engine::prefs();
   store.set_float(kSliderSound, SliderSound->value());
   store.set_float(kSliderGraph, SliderGraph->value());
@@ -160,7 +182,7 @@ void Menu::OnCredits() {
 
 void Menu::OnExitCredits() {
   click();
-  SetAnchoredPosition(Obvod->object(), {0, 0});
+  MoveFrame(Obvod, {0, 0});
   CreditsParentObject->set_active(false);
   MenuParentObject->set_active(true);
 }
@@ -171,11 +193,11 @@ void Menu::OnExit() {
 }
 
 void Menu::OnObvodka(engine::Ref<engine::Text> text) {
-  if (auto* rect = text->object().get_component<engine::UiRect>()) SetAnchoredPosition(Obvod->object(), rect->anchored_position);
-  _AudioSource->play_one_shot(UnderLineClip.get());
+  if (auto* rect = text->object().get_component<engine::UiRect>()) MoveFrame(Obvod, rect->anchored_position);
+  if (engine::AudioSource* source = optional_ref(_AudioSource)) source->play_one_shot(UnderLineClip.get());
 }
 
 void Menu::OnObvodka2(engine::Ref<engine::Text> text) {
-  if (auto* rect = text->object().get_component<engine::UiRect>()) SetAnchoredPosition(Obvod2->object(), rect->anchored_position);
-  _AudioSource->play_one_shot(UnderLineClip.get());
+  if (auto* rect = text->object().get_component<engine::UiRect>()) MoveFrame(Obvod2, rect->anchored_position);
+  if (engine::AudioSource* source = optional_ref(_AudioSource)) source->play_one_shot(UnderLineClip.get());
 }

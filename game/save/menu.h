@@ -61,6 +61,9 @@ class Menu final : public engine::Component {
   void OnObvodka(engine::Ref<engine::Text> text);
   void OnObvodka2(engine::Ref<engine::Text> text);
 
+  /// Moves a highlight frame (when the scene has it) to `at`.
+  void MoveFrame(engine::Ref<engine::Image>& frame, engine::Vec2 at);
+
   /// Applies the stored volume, quality and resolution; one never stored is left as it is.
   void ApplyOptions();
 

@@ -8,7 +8,7 @@
 MORWICK_COMPONENT(OnMenu);
 
 void OnMenu::describe(engine::SchemaBuilder<OnMenu>& s) {
-  s.field("MenuCanvas", &OnMenu::MenuCanvas).field("_Menu", &OnMenu::_Menu);
+  s.field("MenuCanvas", &OnMenu::MenuCanvas).required().field("_Menu", &OnMenu::_Menu).required();
 }
 
 namespace {
@@ -27,7 +27,7 @@ void OnMenu::on_frame() {
     return;
   }
   set_controller_enabled(world(), false);
-  SetAnchoredPosition(_Menu->Obvod->object(), {0, 0});
+  _Menu->MoveFrame(_Menu->Obvod, {0, 0});
   MenuCanvas->set_active(true);
   _Menu->OptionsParentObject->set_active(false);
   _Menu->CreditsParentObject->set_active(false);

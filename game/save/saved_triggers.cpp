@@ -12,6 +12,7 @@ using namespace checkpoint_keys;
 
 void SavedTriggers::describe(engine::SchemaBuilder<SavedTriggers>& s) {
   s.field("TriggerObjects", &SavedTriggers::TriggerObjects)
+      .required()
       .field("_NumsSaveds", &SavedTriggers::_NumsSaveds)
       .field("TagTrigger", &SavedTriggers::TagTrigger)
       .method("SaveNums", &SavedTriggers::SaveNums);
