@@ -37,6 +37,14 @@ void LoadSave::on_start() {
   }
 }
 
+void LoadSave::authoring_warnings(std::vector<std::string>& warnings) const {
+  const SavedTriggers* triggers = _SavedTriggers.get();
+  if (!triggers || triggers->_NumsSaveds.size() == ButtonsSaved.size()) return;
+  warnings.push_back(std::to_string(ButtonsSaved.size()) + " slot labels but " +
+                     std::to_string(triggers->_NumsSaveds.size()) +
+                     " slots of trigger flags in _SavedTriggers: a slot without flags keeps no used triggers");
+}
+
 void LoadSave::PlayerSaved(int numSaved) {
   const int n = numSaved;
   if (n < 0 || static_cast<size_t>(n) >= ButtonsSaved.size()) {

@@ -3,6 +3,7 @@
 // save buttons, and when the scene starts puts the player where the restored slot left them,
 // or at the fresh start.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -31,6 +32,9 @@ class LoadSave final : public engine::Component {
 
   /// Saves slot `numSaved` (the save buttons pass their slot).
   void PlayerSaved(int numSaved);
+
+  /// Slot labels that the trigger flags do not match (those slots would save no flags).
+  void authoring_warnings(std::vector<std::string>& warnings) const;
 
   static void describe(engine::SchemaBuilder<LoadSave>& s);
 };

@@ -408,6 +408,17 @@ TEST(Checkpoint, CheckWarnsOfSlotOrTriggerTenAndOfUnevenFlagListsWithoutFailing)
   std::ofstream(dir.path() / "scenes/ten.json") << scene(10, 10, 10);
   std::ofstream(dir.path() / "scenes/eleven.json") << scene(11, 2, 11);
   std::ofstream(dir.path() / "scenes/uneven.json") << scene(3, 2, 2);
+  // Three slot labels for the two flag lists of "uneven".
+  {
+    nlohmann::json uneven = nlohmann::json::parse(scene(3, 2, 2));
+    uneven["objects"].push_back(
+        {{"name", "Player"},
+         {"components", {{{"type", "LoadSave"}, {"Player", "#label"}, {"_SavedTriggers", "#triggers/SavedTriggers"},
+                          {"ButtonsSaved", {"#label", "#label", "#label"}}}}}});
+    uneven["objects"].push_back({{"id", "label"}, {"name", "Label"}, {"components", {{{"type", "Text"}}}}});
+    uneven["objects"][3]["id"] = "triggers";
+    std::ofstream(dir.path() / "scenes/uneven.json") << uneven.dump();
+  }
   std::vector<std::string> errors;
   auto build = parse_build_config(R"({"scenes": [{"name": "Ten", "file": "scenes/ten.json"},
                                                   {"name": "Eleven", "file": "scenes/eleven.json"},
@@ -416,11 +427,13 @@ TEST(Checkpoint, CheckWarnsOfSlotOrTriggerTenAndOfUnevenFlagListsWithoutFailing)
   ASSERT_TRUE(build);
   const CheckReport report = check_build(dir.path().string(), *build);
   EXPECT_TRUE(report.problems.empty()) << report.problems.front().text();
-  ASSERT_EQ(report.warnings.size(), 3u);
+  ASSERT_EQ(report.warnings.size(), 4u);
   EXPECT_NE(report.warnings[0].file.find("eleven.json"), std::string::npos) << "ten of each fit the short keys";
   EXPECT_NE(report.warnings[0].message.find("2 slots and 11 trigger objects"), std::string::npos);
   EXPECT_EQ(report.warnings[1].message, "_NumsSaveds[0].SaveTrig has 2 flags for 3 trigger objects");
   EXPECT_EQ(report.warnings[2].message, "_NumsSaveds[1].SaveTrig has 2 flags for 3 trigger objects");
+  EXPECT_EQ(report.warnings[3].message,
+            "3 slot labels but 2 slots of trigger flags in _SavedTriggers: a slot without flags keeps no used triggers");
 }
 
 TEST(Checkpoint, ClockShowsHourAndMinuteWithoutLeadingZeros) {
