@@ -81,9 +81,23 @@ int SdlWindowSystem::finger(SDL_FingerID id, bool release) {
   return n;
 }
 
+void SdlWindowSystem::sync_pointer_capture() {
+  // The game asks for capture while playing; it holds only while the window has the focus, so
+  // losing the focus gives the pointer back at once. Motion events carry their movement either
+  // way, so a driver without relative mode still looks, only with the pointer shown.
+  const bool capture = input().pointer_captured() && focused_;
+  if (capture == captured_) return;
+  captured_ = capture;
+  if (SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) != 0 && capture && !warned_capture_) {
+    warned_capture_ = true;
+    log_warning("window: the pointer cannot be held in the window here ({}); mouse look still works", SDL_GetError());
+  }
+}
+
 void SdlWindowSystem::begin_frame(World& world) {
   InputSystem& in = input();
   const Vec2 drawable = drawable_size(), window = window_size();
+  sync_pointer_capture();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -104,11 +118,13 @@ void SdlWindowSystem::begin_frame(World& world) {
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
+            focused_ = false;
             in.queue_release_all();  // its key-up events go to another window
             if (pause_on_focus_loss_) world.set_focus_lost(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED:
+            focused_ = true;
             world.set_focus_lost(false);
             break;
           default:
@@ -128,13 +144,21 @@ void SdlWindowSystem::begin_frame(World& world) {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (captured_) {
+          // Captured: only the movement counts, in drawable pixels with y up.
+          const float sx = window.x > 0 ? drawable.x / window.x : 1, sy = window.y > 0 ? drawable.y / window.y : 1;
+          in.queue_pointer_motion({static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy});
+          break;
+        }
         in.queue_pointer_move(sdl::screen_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), window, drawable));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        in.queue_pointer_move(sdl::screen_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y), window, drawable));
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // A captured pointer points at nothing: its left button presses nothing on screen.
+        if (captured_ && e.button.button == SDL_BUTTON_LEFT && down) break;
+        in.queue_pointer_move(sdl::screen_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y), window, drawable));
         if (e.button.button == SDL_BUTTON_LEFT) in.queue_pointer_button(PointerButton::Left, down);
         if (e.button.button == SDL_BUTTON_RIGHT) in.queue_pointer_button(PointerButton::Right, down);
         if (e.button.button == SDL_BUTTON_MIDDLE) in.queue_pointer_button(PointerButton::Middle, down);
@@ -173,6 +197,7 @@ void SdlWindowSystem::begin_frame(World& world) {
         break;
     }
   }
+  sync_pointer_capture();  // a focus lost in this frame's events gives the pointer back now
 }
 
 void SdlWindowSystem::start_text_input(Vec4 rect) {

@@ -5,9 +5,11 @@
 /// screen, keys, mouse, wheel, touches and game-controller buttons turned into input events at
 /// the start of every frame, typed text and the on-screen keyboard for input fields, the
 /// clipboard, and the window's focus (or, on phones, the app going to the background): losing
-/// it stops game time and commits the store (`pause_on_focus_loss`, on by default).
-/// Lacks: several windows, mouse capture, controller sticks (the pad's buttons move the UI
-/// selection; the sticks are not read).
+/// it stops game time and commits the store (`pause_on_focus_loss`, on by default), and the
+/// pointer captured for mouse look while the game asks for it and the window has the focus
+/// (relative mouse mode: hidden, held in the window, movement only).
+/// Lacks: several windows, controller sticks (the pad's buttons move the UI selection; the
+/// sticks are not read).
 /// Links: SDL2.
 
 #include <map>
@@ -56,11 +58,16 @@ class SdlWindowSystem final : public System, public TextInputHost, public Clipbo
  private:
   SdlWindowSystem() = default;
   void resized(World& world);
+  /// Applies the input system's pointer capture (only while the window has the focus).
+  void sync_pointer_capture();
   Vec2 window_size() const;
   int finger(SDL_FingerID id, bool release);
 
   std::shared_ptr<SdlWindowHandle> handle_;
   bool pause_on_focus_loss_ = true;
+  bool focused_ = true;
+  bool captured_ = false;
+  bool warned_capture_ = false;
   std::map<SDL_FingerID, int> fingers_;
   int next_finger_ = 1;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;

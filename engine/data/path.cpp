@@ -149,8 +149,8 @@ PathTarget follow_reference(const PathTarget& t) {
 }
 
 PathTarget resolve_path(World& world, std::string_view path) {
-  // The head runs to the first '.' or '['; a file id may hold dots itself ("#level3.spawn", the
-  // ids inside a prefab instance or a part), so "#a.b" takes the longest id that exists.
+  // The head runs to the first '.' or '['; an id may hold dots itself (a prefab's inner ids are
+  // "instance.id"), so "#a.b.c" takes the longest "#a.b" that is an id.
   size_t cut = path.find_first_of(".[");
   if (!path.empty() && path[0] == '#') {
     for (size_t next = cut; next != std::string_view::npos && path[next] == '.';) {

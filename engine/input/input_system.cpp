@@ -39,6 +39,8 @@ void InputSystem::queue_key(Key key, bool down) {
 
 void InputSystem::queue_pointer_move(Vec2 position) { push(EventKind::PointerMove, 0, false, position); }
 
+void InputSystem::queue_pointer_motion(Vec2 delta) { push(EventKind::PointerMotion, 0, false, delta); }
+
 void InputSystem::queue_pointer_button(PointerButton button, bool down) {
   push(EventKind::PointerButton, static_cast<int>(button), down);
 }
@@ -143,6 +145,9 @@ bool InputSystem::apply(const Event& e) {
       pointer_ = e.position;
       if (mouse_as_touch_ && pointer_held_[index(PointerButton::Left)])
         apply_touch(kMouseTouchId, pointer_, TouchPhase::Moved);
+      return true;
+    case EventKind::PointerMotion:
+      pointer_delta_ += e.position;
       return true;
     case EventKind::Scroll:
       scroll_ += e.amount;

@@ -49,6 +49,9 @@ class InputSystem final : public System {
   void queue_key(Key key, bool down);
   /// Moves the pointer to `position` (screen pixels, origin bottom left).
   void queue_pointer_move(Vec2 position);
+  /// A relative movement of a captured pointer (screen points, y up): adds to the delta and
+  /// leaves the position where it is.
+  void queue_pointer_motion(Vec2 delta);
   /// A pointer button at the pointer's position.
   void queue_pointer_button(PointerButton button, bool down);
   /// Wheel notches (positive away from the user).
@@ -108,6 +111,13 @@ class InputSystem final : public System {
   /// On desktop the left mouse button also reports a touch with id 0 (default on), so touch
   /// controls work with a mouse.
   bool mouse_as_touch() const { return mouse_as_touch_; }
+
+  /// Pointer capture for mouse look: while captured, a window hides the pointer, keeps it in
+  /// the window and reports only its movement (`pointer_delta`), and its buttons press
+  /// nothing on screen. The game asks for it while playing; the window applies it only while
+  /// it has the focus.
+  void set_pointer_captured(bool captured) { pointer_captured_ = captured; }
+  bool pointer_captured() const { return pointer_captured_; }
   void set_mouse_as_touch(bool on) { mouse_as_touch_ = on; }
 
   // ---- text -------------------------------------------------------------------------------
@@ -124,7 +134,7 @@ class InputSystem final : public System {
   void set_screen_size(Vec2 size);
 
  private:
-  enum class EventKind { Key, PointerMove, PointerButton, Scroll, Touch, Text, Break, ReleaseAll };
+  enum class EventKind { Key, PointerMove, PointerMotion, PointerButton, Scroll, Touch, Text, Break, ReleaseAll };
   struct Event {
     EventKind kind;
     int code = 0;  // key, button, touch id
@@ -155,6 +165,7 @@ class InputSystem final : public System {
   std::map<std::string, std::vector<Key>, std::less<>> buttons_;
   mutable std::set<std::string, std::less<>> warned_;
   bool mouse_as_touch_ = true;
+  bool pointer_captured_ = false;
   bool text_input_active_ = false;
   TextInputHost* host_ = nullptr;
   Vec2 screen_size_{1280, 720};

@@ -82,11 +82,17 @@ void PlayerRig::apply_look() {
   if (Object* cam = camera.get()) cam->transform().set_local_rotation(glm::angleAxis(glm::radians(pitch_), kRight));
 }
 
+bool PlayerRig::view_off() const {
+  const Object* cam = camera.get();
+  return cam && !cam->active_in_hierarchy();
+}
+
 void PlayerRig::on_frame() {
   InputSystem& in = input();
   Vec2 look(0);
   if (TouchLookArea* area = look_area.get()) look += area->take_drag();
-  if (mouse_look && in.pointer_held(PointerButton::Right)) look += in.pointer_delta();
+  if (view_off()) return;
+  if (mouse_look && (in.pointer_held(PointerButton::Right) || in.pointer_captured())) look += in.pointer_delta();
   if (look != Vec2(0)) add_look(Vec2(look.x, -look.y) * look_sensitivity);
 }
 
@@ -94,8 +100,8 @@ void PlayerRig::on_physics_step() {
   RigidBody* b = body();
   if (!b || b->is_kinematic) return;
   // Input is up to date from the frame's first step, so the walk answers in the same frame.
-  Vec2 walk = move_;
-  if (use_axes) walk += Vec2(input().axis("Horizontal"), input().axis("Vertical"));
+  Vec2 walk = view_off() ? Vec2(0) : move_;
+  if (use_axes && !view_off()) walk += Vec2(input().axis("Horizontal"), input().axis("Vertical"));
   const float length = glm::length(walk);
   if (length > 1) walk /= length;
   const Transform& t = transform();

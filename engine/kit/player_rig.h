@@ -10,6 +10,9 @@
 /// physics step and the physics world keeps it out of walls; gravity keeps it on the floor.
 /// Freezing or making the body kinematic stops the walk; setting the object's position
 /// teleports it. Turning left and right turns the object; looking up and down tilts the camera.
+/// While the camera is switched off (the player hides somewhere with another view) the rig
+/// neither walks nor turns by input. A captured pointer (`InputSystem::pointer_captured`) looks
+/// without a button held.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -46,7 +49,7 @@ class PlayerRig final : public Component {
   Ref<TouchLookArea> look_area;
   /// Read the "Horizontal" and "Vertical" axes (keyboard and joystick).
   bool use_axes = true;
-  /// Look with the mouse while its right button is held.
+  /// Look with the mouse while its right button is held, or always while the pointer is captured.
   bool mouse_look = true;
 
   /// A move from code, added to the axes: x strafes right, y walks forward (-1..1 each).
@@ -69,6 +72,8 @@ class PlayerRig final : public Component {
   static void describe(SchemaBuilder<PlayerRig>& s);
 
  private:
+  /// The camera is set and switched off.
+  bool view_off() const;
   void read_look();
   void apply_look();
   Vec2 move_{0, 0};

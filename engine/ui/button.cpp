@@ -14,7 +14,7 @@ bool Button::click() {
 
 void Button::describe(SchemaBuilder<Button>& s) {
   describe_selectable(s);
-  s.field("on_click", &Button::on_click).method("click", &Button::click);
+  s.field("on_click", &Button::on_click).field("shortcut", &Button::shortcut).method("click", &Button::click);
 }
 
 }  // namespace engine

@@ -315,6 +315,23 @@ void UiSystem::keyboard(World& world) {
   }
   if (in.key_down(Key::Enter))
     if (Selectable* s = selected_.get(); s && s->can_interact()) s->submitted();
+  shortcuts(world);
+}
+
+void UiSystem::shortcuts(World& world) {
+  InputSystem& in = input();
+  if (!in.any_key_down()) return;
+  layout(world);
+  // Collected first: a click may change the tree.
+  std::vector<Ref<Button>> due;
+  for (const UiNode& n : nodes_) {
+    auto* b = dynamic_cast<Button*>(n.selectable);
+    if (b && b->shortcut != Key::None && in.key_down(b->shortcut) && b->can_interact() &&
+        hit_test_last(n.screen.center()).selectable == b)
+      due.emplace_back(b);
+  }
+  for (const Ref<Button>& b : due)
+    if (Button* button = b.get()) button->click();
 }
 
 void UiSystem::move_selection(World& world, Vec2 dir) {

@@ -98,6 +98,8 @@ class UiSystem final : public System {
   int find_node(const Component* c) const;
   void press_contacts(World& world);
   void keyboard(World& world);
+  /// Clicks the buttons whose shortcut key went down, when on screen, operable and uncovered.
+  void shortcuts(World& world);
   void move_selection(World& world, Vec2 dir);
   /// Highlights `s`; its `on_highlighted` bindings run when it was not highlighted yet.
   void set_highlight(Selectable* s);

@@ -168,3 +168,34 @@ TEST(PlayerRig, KeyboardJoystickAndTouchLookDriveIt) {
   f.run(0.1);
   EXPECT_NEAR(f.rig->yaw() - yaw0, 50 * f.rig->look_sensitivity, 1e-3f);
 }
+
+TEST(PlayerRig, CapturedPointerLooksWithoutAButton) {
+  RigFixture f;
+  f.run(0.1);
+  const float yaw0 = f.rig->yaw();
+  f.input->queue_pointer_motion({40, 0});
+  f.run(0.1);
+  EXPECT_FLOAT_EQ(f.rig->yaw(), yaw0) << "a free pointer looks only with the right button held";
+  f.input->set_pointer_captured(true);
+  f.input->queue_pointer_motion({40, -20});
+  f.run(0.1);
+  EXPECT_NEAR(f.rig->yaw() - yaw0, 40 * f.rig->look_sensitivity, 1e-3f);
+  EXPECT_NEAR(f.rig->pitch(), 20 * f.rig->look_sensitivity, 1e-3f) << "moving down looks down";
+}
+
+TEST(PlayerRig, StandsStillWhileItsCameraIsSwitchedOff) {
+  RigFixture f;
+  f.run(0.1);
+  f.rig->camera->set_active(false);
+  f.input->set_pointer_captured(true);
+  f.input->queue_key(Key::W, true);
+  f.input->queue_pointer_motion({40, 0});
+  const Vec3 at = f.at();
+  const float yaw0 = f.rig->yaw();
+  f.run(0.5);
+  EXPECT_NEAR(glm::distance(f.at(), at), 0, 0.02f);
+  EXPECT_FLOAT_EQ(f.rig->yaw(), yaw0);
+  f.rig->camera->set_active(true);
+  f.run(0.5);
+  EXPECT_GT(f.at().z - at.z, 0.5f) << "walks again once the view is back";
+}

@@ -9,6 +9,16 @@ using namespace engine;
 using testing_support::UiFixture;
 using Notes = std::vector<std::string>;
 
+namespace {
+/// A key pressed and let go, and the two frames that take it in.
+void press_key(UiFixture& f, Key k) {
+  f.input.queue_key(k, true);
+  f.input.queue_key(k, false);
+  f.frame();
+  f.frame();
+}
+}  // namespace
+
 TEST(UiHitTest, HiddenCoveredAndNonInteractableButtonsDoNotFire) {
   struct Case {
     const char* what;
@@ -121,12 +131,7 @@ TEST(UiHitTest, ArrowsMoveTheSelectionAndEnterClicks) {
   Button& right = f.button(canvas, "right", {300, 0}, {100, 60});
   Button& below = f.button(canvas, "below", {0, -200}, {100, 60});
   f.panel(canvas, "cover", {300, 0}, {140, 100});  // right is covered
-  auto press = [&](Key k) {
-    f.input.queue_key(k, true);
-    f.input.queue_key(k, false);
-    f.frame();
-    f.frame();
-  };
+  auto press = [&](Key k) { press_key(f, k); };
   press(Key::Right);
   EXPECT_EQ(f.ui.selected(), &left) << "the first arrow selects the top-left element";
   EXPECT_TRUE(left.is_highlighted());
@@ -166,11 +171,30 @@ TEST(UiHitTest, HighlightBindingsRunOnceEachTimeAnElementBecomesHighlighted) {
   // pointer); moving on to b highlights b.
   f.input.queue_pointer_move({0, 700});
   f.frame();
-  for (Key k : {Key::Right, Key::Right}) {
-    f.input.queue_key(k, true);
-    f.input.queue_key(k, false);
-    f.frame();
-    f.frame();
-  }
+  press_key(f, Key::Right);
+  press_key(f, Key::Right);
   EXPECT_EQ(f.recorder.notes, (Notes{"over a", "over b", "over a", "over a", "over b"}));
+}
+
+TEST(UiHitTest, ShortcutKeysClickShownOperableUncoveredButtons) {
+  UiFixture f;
+  Object& canvas = f.canvas();
+  Button& use = f.button(canvas, "use", {-300, 0}, {100, 60});
+  Button& hand = f.button(canvas, "hand", {0, 0}, {100, 60});
+  Button& hidden = f.button(canvas, "hidden", {300, 0}, {100, 60});
+  Button& covered = f.button(canvas, "covered", {0, -200}, {100, 60});
+  f.panel(canvas, "cover", {0, -200}, {140, 100});
+  use.shortcut = Key::R;
+  hand.shortcut = hidden.shortcut = covered.shortcut = Key::E;
+  hidden.object().set_active(false);
+  auto tap = [&](Key k) { press_key(f, k); };
+  tap(Key::E);
+  EXPECT_EQ(f.recorder.notes, (Notes{"hand"})) << "neither the hidden nor the covered one";
+  tap(Key::R);
+  EXPECT_EQ(f.recorder.notes, (Notes{"hand", "use"}));
+  use.interactable = false;
+  tap(Key::R);
+  EXPECT_EQ(f.recorder.notes, (Notes{"hand", "use"}));
+  tap(Key::G);
+  EXPECT_EQ(f.recorder.notes.size(), 2u);
 }
