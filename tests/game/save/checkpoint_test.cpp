@@ -19,7 +19,9 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/core/build_config.h"
 #include "engine/data/checker.h"
+#include "engine/data/scene_reader.h"
 #include "engine/data/registry.h"
 #include "engine/input/input_system.h"
 #include "engine/kit/player_rig.h"
@@ -505,4 +507,51 @@ TEST(Checkpoint, PageButtonsSwitchPagesAndFramesFollowTheEntryUnderThePointer) {
   EXPECT_EQ(m.Obvod->object().get_component<UiRect>()->anchored_position, Vec2(0, -80));
   m.OnExit();
   EXPECT_TRUE(w.t.world().quit_requested());
+}
+
+namespace {
+
+/// Every object under `root` as one line: its path from `root`, tag, layer, local pose and its
+/// components' types, so that two builds of the same objects give the same lines.
+void describe_tree(const Object& o, const std::string& path, std::vector<std::string>& out) {
+  const Transform& t = o.transform();
+  const Vec3 p = t.local_position(), s = t.local_scale();
+  const Quat q = t.local_rotation();
+  std::string line = path + " tag=" + o.tag() + " layer=" + std::to_string(o.layer());
+  for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) line += " " + std::to_string(v);
+  for (size_t i = 0; i < o.component_count(); ++i) line += " " + o.component(i).type().name;
+  out.push_back(line);
+  for (size_t i = 0; i < o.child_count(); ++i)
+    describe_tree(o.child(i), path + "/" + o.child(i).name(), out);
+}
+
+std::vector<std::string> built(const std::string& scene_file, const std::vector<std::string>& roots) {
+  WorldDef def;
+  def.content_dir = testing_support::content_dir();
+  World world(def);  // no systems: the scene is only built
+  world.load_build_config();
+  Scene& scene = world.scenes().make_empty("Built");
+  const std::string file = def.content_dir + "/scenes/" + scene_file;
+  auto text = read_text_file(file);
+  EXPECT_TRUE(text) << file;
+  if (!text) return {};
+  read_scene_text(world, scene, *text, file, false);
+  std::vector<std::string> lines;
+  for (const std::string& root : roots) {
+    const Object* o = world.find(root);
+    EXPECT_NE(o, nullptr) << scene_file << ": " << root;
+    if (o) describe_tree(*o, o->name(), lines);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Until the gameplay scene places the house prefab itself, it holds the same objects inline:
+// this keeps the two from drifting apart.
+TEST(Checkpoint, TheFreeHouseIsTheGameplayHouse) {
+  const auto gameplay = built("gamePlay.json", {"House", "Furniture"});
+  const auto free = built("HouseFree.json", {"HouseBuilding/House", "HouseBuilding/Furniture"});
+  ASSERT_GT(gameplay.size(), 100u);
+  EXPECT_EQ(free, gameplay) << "scenes/prefabs/house.json must hold the gameplay scene's House and Furniture";
 }
