@@ -22,6 +22,7 @@ class FootStepSound final : public engine::Component {
   engine::Ref<engine::Object> RayGo;
   /// The ray's length, metres.
   float dist = 2;
+  /// The steps of each surface, one drawn at random each time.
   std::vector<engine::AssetRef<engine::AudioClip>> clipsMetal;
   std::vector<engine::AssetRef<engine::AudioClip>> clipsTree;
   std::vector<engine::AssetRef<engine::AudioClip>> clipsGrass;
@@ -29,6 +30,7 @@ class FootStepSound final : public engine::Component {
   std::vector<engine::AssetRef<engine::AudioClip>> clipsWater;
   /// Plays the steps.
   engine::Ref<engine::AudioSource> AS;
+  /// Playback rates walking and running (Left Shift with W).
   float PitchWalk = 1;
   float PitchRun = 1;
   /// Surface marks (metal, tree, grass, dirt, water): 1 while a series of steps on that surface

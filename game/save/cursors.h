@@ -9,9 +9,12 @@
 
 class Cursors final : public engine::Component {
  public:
+  /// The scene's menu toggle.
   engine::Ref<OnMenu> _OnMenu;
 
+  /// Hides the pointer.
   void on_start() override;
+  /// Shows the pointer when the back key opens the menu, hides it when it closes.
   void on_frame() override;
 
   static void describe(engine::SchemaBuilder<Cursors>& s);

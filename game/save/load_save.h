@@ -28,6 +28,7 @@ class LoadSave final : public engine::Component {
   /// The options menu on the main camera, found when the scene starts.
   engine::Ref<Menu> _Menu;
 
+  /// Places the player: the restored slot's position, or the fresh start.
   void on_start() override;
 
   /// Saves slot `numSaved` (the save buttons pass their slot).

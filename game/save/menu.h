@@ -29,6 +29,7 @@ class Menu final : public engine::Component {
   engine::Ref<engine::Object> FoneLoad;
   /// The slot labels, by slot.
   std::vector<engine::Ref<engine::Text>> ButtonsSaved;
+  /// Master volume (0..1), graphics quality (level − 1) and screen size (0..3).
   engine::Ref<engine::Slider> SliderSound;
   engine::Ref<engine::Slider> SliderGraph;
   engine::Ref<engine::Slider> SliderResolut;
@@ -37,25 +38,33 @@ class Menu final : public engine::Component {
   /// The highlight frames.
   engine::Ref<engine::Image> Obvod;
   engine::Ref<engine::Image> Obvod2;
+  /// Plays the click of every button and the sound of a frame moving.
   engine::Ref<engine::AudioSource> _AudioSource;
   engine::AssetRef<engine::AudioClip> ClickClip;
   engine::AssetRef<engine::AudioClip> UnderLineClip;
+  /// Loads the scene again for a restore or a new game.
   engine::Ref<LoadScene> _LoadScene;
 
+  /// Shows the saved slots' labels and applies the stored options.
   void on_start() override;
+  /// Keeps the clock.
   void on_frame() override;
 
   /// Restores slot `slot` by loading the scene again; nothing when the slot is empty.
   void OnLoadGame(int slot);
   /// Starts fresh.
   void OnLoadLevel();
+  /// Main page → checkpoints page, and back.
   void OnSaveLoad();
   void ExitSaveLoad();
+  /// Main page → options page.
   void OnOptions();
   /// Stores and applies the three sliders, back to the main page.
   void SaveOptions();
+  /// Main page → credits, and back (the frame returns to the first entry).
   void OnCredits();
   void OnExitCredits();
+  /// Quits the game.
   void OnExit();
   /// Moves `Obvod` (or `Obvod2`) onto a text element.
   void OnObvodka(engine::Ref<engine::Text> text);

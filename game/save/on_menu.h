@@ -12,8 +12,10 @@ class OnMenu final : public engine::Component {
  public:
   /// The options menu's canvas.
   engine::Ref<engine::Object> MenuCanvas;
+  /// The scene's options menu (its frame and pages).
   engine::Ref<Menu> _Menu;
 
+  /// Toggles the menu when the back key went down in this frame.
   void on_frame() override;
 
   static void describe(engine::SchemaBuilder<OnMenu>& s);

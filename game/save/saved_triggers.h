@@ -28,6 +28,7 @@ class SavedTriggers final : public engine::Component {
   /// A tag; nothing depends on it.
   std::string TagTrigger;
 
+  /// Reads every slot's flags and, for a restore, removes the used-up triggers.
   void on_start() override;
 
   /// Writes slot `nm`'s flags to the store.
