@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -517,10 +518,11 @@ void describe_tree(const Object& o, const std::string& path, std::vector<std::st
   const Transform& t = o.transform();
   const Vec3 p = t.local_position(), s = t.local_scale();
   const Quat q = t.local_rotation();
-  std::string line = path + " tag=" + o.tag() + " layer=" + std::to_string(o.layer());
-  for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) line += " " + std::to_string(v);
-  for (size_t i = 0; i < o.component_count(); ++i) line += " " + o.component(i).type().name;
-  out.push_back(line);
+  std::ostringstream line;
+  line << path << " tag=" << o.tag() << " layer=" << o.layer();
+  for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) line << ' ' << v;
+  for (size_t i = 0; i < o.component_count(); ++i) line << ' ' << o.component(i).type().name;
+  out.push_back(line.str());
   for (size_t i = 0; i < o.child_count(); ++i)
     describe_tree(o.child(i), path + "/" + o.child(i).name(), out);
 }
