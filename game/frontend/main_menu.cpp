@@ -36,8 +36,7 @@ void MainMenu::on_start() {
   admobByTarvel::instance->ShowNativeAds_Admob();
   admobByTarvel::instance->showBanner_Admob();
   if (engine::prefs().get_int(kFirstPlayStage, 0) == 0 && GameManager::Instance().CurrentLevel == 1) {
-    Preferences::Instance().Coins += kGiftCoins;  // saves the record
-    Preferences::Instance().Save();
+    Preferences::Instance().Coins += kGiftCoins;  // assigning a property saves the whole record
     freeCoinsPanal->set_active(true);
     engine::prefs().set_int(kFirstPlayStage, 1);
   }
