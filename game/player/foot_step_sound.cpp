@@ -41,34 +41,28 @@ void FootStepSound::on_frame() {
   }
   if (!engine::raycast(RayGo->transform().position(), {0, -1, 0}, hit, dist)) return;
   const engine::Object* floor = hit.object();
-  const std::string& tag = floor ? floor->tag() : std::string();
-  int* marks[] = {&go, &go1, &go2, &go3, &go4};
-  int* mark = nullptr;
-  const std::vector<engine::AssetRef<engine::AudioClip>>* clips = nullptr;
-  if (tag == "Metal") {
-    mark = &go;
-    clips = &clipsMetal;
-  } else if (tag == "Tree") {
-    mark = &go1;
-    clips = &clipsTree;
-  } else if (tag == "Grass") {
-    mark = &go2;
-    clips = &clipsGrass;
-  } else if (tag == "Dirt") {
-    mark = &go3;
-    clips = &clipsDirt;
-  } else if (tag == "Water") {
-    mark = &go4;
-    clips = &clipsWater;
-  }
-  if (!mark) {
+  using Clips = std::vector<engine::AssetRef<engine::AudioClip>>;
+  struct Surface {
+    const char* tag;
+    int* mark;
+    const Clips* clips;
+  };
+  const Surface surfaces[] = {{"Metal", &go, &clipsMetal},
+                              {"Tree", &go1, &clipsTree},
+                              {"Grass", &go2, &clipsGrass},
+                              {"Dirt", &go3, &clipsDirt},
+                              {"Water", &go4, &clipsWater}};
+  const Surface* under = nullptr;
+  for (const Surface& surface : surfaces)
+    if (floor && floor->compare_tag(surface.tag)) under = &surface;
+  if (!under) {
     AS->stop();
-    for (int* m : marks) *m = 0;
+    for (const Surface& surface : surfaces) *surface.mark = 0;
     return;
   }
-  step_on(*mark, *clips);
-  for (int* m : marks)
-    if (m != mark) *m = 0;
+  step_on(*under->mark, *under->clips);
+  for (const Surface& surface : surfaces)
+    if (surface.mark != under->mark) *surface.mark = 0;
 }
 
 void FootStepSound::step_on(int& mark, const std::vector<engine::AssetRef<engine::AudioClip>>& clips) {

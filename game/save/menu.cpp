@@ -119,6 +119,11 @@ void Menu::hide_pages() {
   OptionsParentObject->set_active(false);
 }
 
+void Menu::switch_page(engine::Ref<engine::Object>& from, engine::Ref<engine::Object>& to) {
+  from->set_active(false);
+  to->set_active(true);
+}
+
 void Menu::start_loading() {
   LoadParentObject->set_active(true);
   if (engine::Object* backdrop = optional_ref(FoneLoad)) backdrop->set_active(true);
@@ -146,20 +151,17 @@ void Menu::OnLoadLevel() {
 
 void Menu::OnSaveLoad() {
   click();
-  MenuParentObject->set_active(false);
-  SaveLoadParentObject->set_active(true);
+  switch_page(MenuParentObject, SaveLoadParentObject);
 }
 
 void Menu::ExitSaveLoad() {
   click();
-  SaveLoadParentObject->set_active(false);
-  MenuParentObject->set_active(true);
+  switch_page(SaveLoadParentObject, MenuParentObject);
 }
 
 void Menu::OnOptions() {
   click();
-  MenuParentObject->set_active(false);
-  OptionsParentObject->set_active(true);
+  switch_page(MenuParentObject, OptionsParentObject);
 }
 
 void Menu::SaveOptions() {
@@ -170,21 +172,18 @@ void Menu::SaveOptions() {
   store.set_float(kSliderResolut, SliderResolut->value());
   ApplyOptions();
   click();
-  OptionsParentObject->set_active(false);
-  MenuParentObject->set_active(true);
+  switch_page(OptionsParentObject, MenuParentObject);
 }
 
 void Menu::OnCredits() {
   click();
-  MenuParentObject->set_active(false);
-  CreditsParentObject->set_active(true);
+  switch_page(MenuParentObject, CreditsParentObject);
 }
 
 void Menu::OnExitCredits() {
   click();
   MoveFrame(Obvod, {0, 0});
-  CreditsParentObject->set_active(false);
-  MenuParentObject->set_active(true);
+  switch_page(CreditsParentObject, MenuParentObject);
 }
 
 void Menu::OnExit() {

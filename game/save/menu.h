@@ -81,6 +81,7 @@ class Menu final : public engine::Component {
  private:
   void click();
   void hide_pages();
+  void switch_page(engine::Ref<engine::Object>& from, engine::Ref<engine::Object>& to);
   void start_loading();
 };
 
