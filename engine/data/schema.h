@@ -217,7 +217,9 @@ class SchemaBuilder {
       ok = value_type_of<std::remove_cvref_t<A>...>().from_json(&std::get<0>(vals), args, ctx);
     } else if constexpr (sizeof...(A) > 1) {
       if (!args.is_array() || args.size() != sizeof...(A)) {
-        ctx.error("expected an array of " + std::to_string(sizeof...(A)) + " arguments");
+        // One literal per arity: concatenating a number in here trips a false bounds warning at -O3.
+        static const std::string message = "expected an array of " + std::to_string(sizeof...(A)) + " arguments";
+        ctx.error(message);
         return;
       }
       size_t i = 0;
