@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES animation_clip.cpp animation_controller.cpp animation_system.cpp clip_player.cpp)
+set(FOLDER_SOURCES curve.cpp animation_clip.cpp animation_controller.cpp animation_system.cpp clip_player.cpp)

@@ -83,6 +83,7 @@ void AudioSource::describe(SchemaBuilder<AudioSource>& s) {
   s.field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)
       .field("pitch", &AudioSource::pitch)
+      .field("pan", &AudioSource::pan)
       .field("loop", &AudioSource::loop)
       .field("play_on_enable", &AudioSource::play_on_enable)
       .field("bus", &AudioSource::bus)

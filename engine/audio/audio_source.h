@@ -26,6 +26,8 @@ class AudioSource final : public Component {
   AssetRef<AudioClip> clip;
   float volume = 1;
   float pitch = 1;
+  /// Where it sounds between the ears: -1 left, 0 both alike, 1 right.
+  float pan = 0;
   bool loop = false;
   bool play_on_enable = false;
   /// The volume setting it follows.

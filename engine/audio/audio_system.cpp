@@ -47,7 +47,8 @@ void AudioSystem::add(AudioSource& source) { sources_.add(source); }
 void AudioSystem::remove(AudioSource& source) { sources_.remove(source); }
 
 void AudioSystem::refresh(const AudioSource& s) {
-  mixer_.set_source(s.id_, heard_volume(s), std::clamp(s.pitch, 0.0f, 3.0f), s.loop, s.paused_);
+  mixer_.set_source(s.id_, heard_volume(s), std::clamp(s.pitch, 0.0f, 3.0f), s.loop, s.paused_,
+                    std::clamp(s.pan, -1.0f, 1.0f));
 }
 
 void AudioSystem::update(World& world, float) {

@@ -30,12 +30,13 @@ void Mixer::stop(uint32_t source, bool one_shots_too) {
   std::erase_if(voices_, [&](const Voice& v) { return v.source == source && (one_shots_too || !v.one_shot); });
 }
 
-void Mixer::set_source(uint32_t source, float volume, float pitch, bool loop, bool paused) {
+void Mixer::set_source(uint32_t source, float volume, float pitch, bool loop, bool paused, float pan) {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {
     if (v.source != source) continue;
     v.volume = volume;
     v.pitch = pitch;
+    v.pan = std::clamp(pan, -1.0f, 1.0f);
     if (!v.one_shot) {
       v.loop = loop;
       v.paused = paused;
@@ -102,8 +103,9 @@ void Mixer::mix(float* out, int frames) {
       const float a = s[k];
       const float b = k + 1 < s.size() ? s[k + 1] : (v.loop ? s[0] : 0.0f);
       const float sample = (a + (b - a) * frac) * gain;
-      out[2 * i] += sample;
-      out[2 * i + 1] += sample;
+      // Panned, the far side falls away; centred, both sides play it whole.
+      out[2 * i] += sample * std::min(1.0f, 1 - v.pan);
+      out[2 * i + 1] += sample * std::min(1.0f, 1 + v.pan);
       pos += rate;
     }
   }

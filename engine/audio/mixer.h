@@ -26,8 +26,8 @@ class Mixer {
   void play(uint32_t source, const AudioClip& clip, float volume, float scale, float pitch, bool loop, bool one_shot);
   /// Stops the source's main voice (and its one-shots when asked).
   void stop(uint32_t source, bool one_shots_too);
-  /// Volume, pitch and pause of a source's voices (one-shots keep their own volume scale).
-  void set_source(uint32_t source, float volume, float pitch, bool loop, bool paused);
+  /// Volume, pitch, pause and pan of a source's voices (one-shots keep their own volume scale).
+  void set_source(uint32_t source, float volume, float pitch, bool loop, bool paused, float pan = 0);
   /// Some voice of the source is still playing (paused ones count).
   bool playing(uint32_t source) const;
   /// The main voice is still playing.
@@ -54,6 +54,7 @@ class Mixer {
     float volume = 1;     // the source's volume
     float scale = 1;      // one-shot volume scale
     float pitch = 1;
+    float pan = 0;        // -1 left, 0 both sides alike, 1 right
     bool loop = false;
     bool one_shot = false;
     bool paused = false;

@@ -31,6 +31,15 @@ void append_value(std::string& out, const T& v, int precision) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
+  } else if constexpr (std::is_same_v<D, float>) {
+    // The shortest text that reads back as this float: 0.8f prints "0.8", not its double's digits.
+    if (precision >= 0) {
+      append_float(out, static_cast<double>(v), precision);
+    } else {
+      char buf[32];
+      auto r = std::to_chars(buf, buf + sizeof buf, v);
+      out.append(buf, r.ptr);
+    }
   } else if constexpr (std::is_floating_point_v<D>) {
     append_float(out, static_cast<double>(v), precision);
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {

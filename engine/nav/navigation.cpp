@@ -213,6 +213,18 @@ void NavigationSystem::update(World&, float delta) {
     if (a.requested_) {
       a.requested_ = false;
       a.arrived_ = false;
+      // Asked again for a place it already stands within its stopping distance of (a chaser
+      // re-aiming every frame): it stays put instead of taking one more step each time.
+      const Vec3 to = a.destination_ - a.transform().position();
+      if (a.stopping_distance > 0 && glm::length(Vec3(to.x, 0, to.z)) <= a.stopping_distance) {
+        backend_->clear_agent_target(a.crowd_id_);
+        a.pending_ = false;
+        a.has_path_ = false;
+        a.remaining_ = 0;
+        a.arrived_ = true;
+        a.status_ = NavPathStatus::Complete;
+        continue;
+      }
       if (backend_->set_agent_target(a.crowd_id_, a.destination_) != NavStatus::Ok) {
         a.pending_ = false;
         a.has_path_ = false;

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/nav/navigation.h"
 
 namespace engine {
 
@@ -13,7 +14,33 @@ MORWICK_ENGINE_COMPONENT(PathFollower);
 Ref<PathFollower> PathFollower::instance;
 
 namespace {
+/// Moves `position` toward `target` by at most `budget` metres, spending them; true when it got
+/// there (with budget to spare for what comes next). `heading` keeps the last way it went.
+bool walk_toward(Vec3 target, Vec3& position, float& budget, Vec3& heading) {
+  const Vec3 d = target - position;
+  const float length = glm::length(d);
+  if (length > 1e-6f) heading = d;
+  if (length > budget) {
+    position += d / length * budget;
+    budget = 0;
+    return false;
+  }
+  position = target;
+  budget -= length;
+  return true;
+}
 }  // namespace
+
+void PathFollower::plan_approach(Vec3 goal) {
+  approach_.clear();
+  const NavigationSystem* nav = navigation();
+  if (!nav) return;
+  std::vector<Vec3> corners;
+  const NavStatus status = nav->find_path(transform().position(), goal, corners);
+  if (status != NavStatus::Ok && status != NavStatus::PartialPath) return;
+  // The first corner is where the object stands; the last is the goal, left to the path.
+  for (size_t i = 1; i + 1 < corners.size(); ++i) approach_.push_back(corners[i]);
+}
 
 void PathFollower::start_moving() {
   Path* p = path.get();
@@ -34,14 +61,20 @@ void PathFollower::start_moving() {
   pause_timed_ = false;
   pause_left_ = 0;
   state_ = State::Moving;
+  approach_.clear();
   if (!move_to_path) {
     transform().set_position(p->waypoint(static_cast<size_t>(path_index(next_))));
     if (!step_on()) state_ = State::Stopped;
+  } else {
+    plan_approach(p->waypoint(static_cast<size_t>(path_index(next_))));
   }
+  written_ = transform().position();
+  wrote_ = true;
 }
 
 void PathFollower::stop() {
   state_ = State::Stopped;
+  approach_.clear();
   pause_timed_ = false;
   pause_left_ = 0;
 }
@@ -101,27 +134,30 @@ void PathFollower::advance(float seconds) {
   }
   Transform& t = transform();
   Vec3 position = t.position();
+  // Moved by someone else since the last step: find the way back to the path first. Only a
+  // move across the floor counts; an agent settling the object onto its mesh is none.
+  const Vec3 shift = position - written_;
+  if (wrote_ && glm::length(Vec3(shift.x, 0, shift.z)) > 1e-4f)
+    plan_approach(p->waypoint(static_cast<size_t>(path_index(next_))));
   Vec3 heading(0);
   float budget = run_speed_ * seconds;
+  while (budget > 0 && !approach_.empty()) {
+    // Corners are reached across the floor, at the height the object has.
+    approach_.front().y = position.y;
+    if (!walk_toward(approach_.front(), position, budget, heading)) break;
+    approach_.erase(approach_.begin());
+  }
   // Bounded: a path whose waypoints all stand in one place must not spin forever.
   for (int guard = 0; budget > 0 && guard < 4 * count_ + 16; ++guard) {
-    const Vec3 target = p->waypoint(static_cast<size_t>(path_index(next_)));
-    const Vec3 d = target - position;
-    const float length = glm::length(d);
-    if (length > 1e-6f) heading = d;
-    if (length > budget) {
-      position += d / length * budget;
-      budget = 0;
-      break;
-    }
-    position = target;
-    budget -= length;
+    if (!walk_toward(p->waypoint(static_cast<size_t>(path_index(next_))), position, budget, heading)) break;
     if (!step_on()) {
       state_ = State::Stopped;
       break;
     }
   }
   t.set_position(position);
+  written_ = position;
+  wrote_ = true;
   const Vec3 flat(heading.x, 0, heading.z);
   if (face_path && glm::length(flat) > 1e-6f) t.set_rotation(look_rotation(flat));
 }

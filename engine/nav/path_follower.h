@@ -8,6 +8,11 @@
 /// round again, `PingPong` turns back. `pause(seconds)` holds the movement and, when seconds
 /// > 0, resumes by itself after that many seconds of game time; `stop` ends it; `start_moving`
 /// ends any pause and starts over. The follower created last is `PathFollower::instance`.
+///
+/// Where a navigation mesh is loaded, the way onto the path goes over it, around walls: from
+/// where the object stands to the start point (`move_to_path`), and back to the waypoint it
+/// was heading for when something else (a navigation agent, a teleport) has moved the object
+/// since the follower last did. Without a mesh, or without a way, it walks straight there.
 
 #include <vector>
 
@@ -81,6 +86,8 @@ class PathFollower final : public Component {
   int path_index(int travel_index) const;
   /// Steps `next_` to the following waypoint; false when the path has ended.
   bool step_on();
+  /// Plans the way from where the object stands to `goal` over the navigation mesh.
+  void plan_approach(Vec3 goal);
 
   State state_ = State::Stopped;
   float pause_left_ = 0;
@@ -93,6 +100,9 @@ class PathFollower final : public Component {
   int count_ = 0;      // waypoints when the run started
   int next_ = 0;       // travel index of the waypoint being walked to
   int direction_ = 1;  // +1 forward, -1 on the way back of a ping-pong
+  std::vector<Vec3> approach_;  // corners to walk before the next waypoint
+  Vec3 written_{0, 0, 0};       // where the follower last put the object
+  bool wrote_ = false;
 };
 
 /// Moves every enabled path follower in the engine-update step.

@@ -489,17 +489,19 @@ void PhysicsWorld::deliver(const Event& event) {
   const Pair& pair = event.pair;
   if (!still_paired(pair)) return;
   // Every live component of `self` that overrides the hook; stops once the pair is broken.
-  auto each_receiver = [&](Object& self, uint32_t hook, auto&& call) {
+  auto each_receiver = [&](Object& self, uint32_t hook, const char* hook_name, auto&& call) {
     for (size_t i = 0; i < self.component_count() && still_paired(pair); ++i) {
       Component& c = self.component(i);
-      if ((c.type().hooks & hook) && c.is_live()) call(c);
+      // A failing callback (an empty reference in game code) ends that call only, like any hook.
+      if ((c.type().hooks & hook) && c.is_live()) guarded(c, hook_name, [&] { call(c); });
     }
   };
   if (pair.trigger) {
     Collider& a = *pair.a;
     Collider& b = *pair.b;
-    each_receiver(a.object(), kHookTrigger, [&](Component& c) { event.enter ? c.on_trigger_enter(b) : c.on_trigger_exit(b); });
-    each_receiver(b.object(), kHookTrigger, [&](Component& c) { event.enter ? c.on_trigger_enter(a) : c.on_trigger_exit(a); });
+    const char* name = event.enter ? "on_trigger_enter" : "on_trigger_exit";
+    each_receiver(a.object(), kHookTrigger, name, [&](Component& c) { event.enter ? c.on_trigger_enter(b) : c.on_trigger_exit(b); });
+    each_receiver(b.object(), kHookTrigger, name, [&](Component& c) { event.enter ? c.on_trigger_enter(a) : c.on_trigger_exit(a); });
     return;
   }
   auto body_velocity_of = [this](Collider& c) {
@@ -522,8 +524,8 @@ void PhysicsWorld::deliver(const Event& event) {
   for_b.rigid_body = body_of(*pair.a);
   for_b.contact = {event.contact.point, -event.contact.normal, event.contact.separation};
   for_b.relative_velocity = vb - va;
-  each_receiver(pair.a->object(), kHookCollision, [&](Component& c) { c.on_collision_enter(for_a); });
-  each_receiver(pair.b->object(), kHookCollision, [&](Component& c) { c.on_collision_enter(for_b); });
+  each_receiver(pair.a->object(), kHookCollision, "on_collision_enter", [&](Component& c) { c.on_collision_enter(for_a); });
+  each_receiver(pair.b->object(), kHookCollision, "on_collision_enter", [&](Component& c) { c.on_collision_enter(for_b); });
 }
 
 // ---- queries ------------------------------------------------------------------------------

@@ -154,9 +154,19 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
       out.particles.push_back({q.position, q.size, q.rotation, {q.color.r, q.color.g, q.color.b, q.color.a}, p->additive});
   }
 
-  if (debug_lines_)
+  if (debug_lines_) {
     for (System* s : world.systems_in_order())
       if (const auto* src = dynamic_cast<const DebugDrawSource*>(s)) src->debug_lines(out.lines);
+    // Components may be sources too (markers a scene places); only live ones draw.
+    world.each_object([&out](Object& o) {
+      if (!o.active_in_hierarchy()) return;
+      for (size_t i = 0; i < o.component_count(); ++i) {
+        const Component& c = o.component(i);
+        if (!c.is_live()) continue;
+        if (const auto* src = dynamic_cast<const DebugDrawSource*>(&c)) src->debug_lines(out.lines);
+      }
+    });
+  }
 
   out.clear_color = Color::black();
   out.ui.clear();

@@ -150,3 +150,25 @@ TEST(AudioClips, EveryRecipeIsAudibleBoundedAndTheRightLength) {
     EXPECT_GT(std::sqrt(energy / static_cast<double>(s.size())), 0.005) << n << " is silent";
   }
 }
+
+TEST_F(AudioFixture, APannedVoiceFallsAwayOnTheFarSide) {
+  Mixer mixer(44100, true);
+  mixer.play(1, clip("drone"), 1, 1, 1, true, false);
+  std::vector<float> frames(4410 * 2);
+  auto loudness = [&](int channel) {
+    float loud = 0;
+    for (size_t i = static_cast<size_t>(channel); i < frames.size(); i += 2) loud = std::max(loud, std::abs(frames[i]));
+    return loud;
+  };
+  mixer.mix(frames.data(), 4410);
+  const float centred = loudness(0);
+  EXPECT_FLOAT_EQ(loudness(1), centred) << "centred: both sides alike";
+  mixer.set_source(1, 1, 1, true, false, -1);
+  mixer.mix(frames.data(), 4410);
+  EXPECT_GT(loudness(0), 0.05f) << "left";
+  EXPECT_EQ(loudness(1), 0.0f) << "nothing on the right";
+  mixer.set_source(1, 1, 1, true, false, 0.5f);
+  mixer.mix(frames.data(), 4410);
+  EXPECT_GT(loudness(1), loudness(0)) << "half right: louder right";
+  EXPECT_GT(loudness(0), 0.0f) << "and still heard left";
+}

@@ -115,6 +115,26 @@ TEST(NavAgent, ArrivesAtAReachableDestinationAndSaysSo) {
   EXPECT_EQ(agent.path_status(), NavPathStatus::Idle);
 }
 
+TEST(NavAgent, ReAimedEveryFrameAtAPointWithinItsStoppingDistanceItStaysPut) {
+  NavFixture f;
+  NavAgent& agent = f.room_with_walker({-3, 0, -3});
+  agent.stopping_distance = 1;
+  agent.speed = 9;
+  agent.acceleration = 100;
+  for (int i = 0; i < 120; ++i) {
+    agent.set_destination({-3, 0, -1});
+    f.t.frames(1);
+  }
+  const Vec3 at = agent.transform().position();
+  EXPECT_NEAR(glm::distance(Vec3(at.x, 0, at.z), Vec3(-3, 0, -1)), 1, 0.25f) << "it came to arm's length";
+  for (int i = 0; i < 60; ++i) {
+    agent.set_destination({-3, 0, -1});
+    f.t.frames(1);
+  }
+  EXPECT_LT(glm::distance(agent.transform().position(), at), 0.05f) << "and crept no closer";
+  EXPECT_TRUE(agent.arrived());
+}
+
 TEST(NavAgent, UnreachableDestinationStopsShortWithAPartialStatus) {
   NavFixture f;
   f.build_room(5.0f);  // the inner wall closes the room in two

@@ -161,3 +161,57 @@ TEST(PathFollower, TheInstanceIsTheFollowerCreatedLast) {
   stray.start_moving();
   EXPECT_FALSE(stray.is_moving());
 }
+
+namespace {
+/// The room with the inner wall (a gap at its +x end), its mesh built, a one-waypoint path
+/// north of the wall and a follower standing south of it.
+struct AcrossTheWall : NavFixture {
+  AcrossTheWall() {
+    build_room();
+    EXPECT_EQ(nav.build(settings()), NavStatus::Ok);
+    Object& route = world().create_object("route");
+    path = &route.add_component<Path>();
+    for (Vec3 p : {Vec3(-3, 0, 3), Vec3(-1, 0, 3)}) world().create_object("point", &route).transform().set_position(p);
+    walker = &world().create_object("walker");
+    walker->transform().set_position({-3, 0, -3});
+    follower = &walker->add_component<PathFollower>();
+    follower->path = path;
+    follower->speed = 4;
+    follower->move_to_path = true;
+  }
+  /// Runs `seconds` and fails when the walker ever crosses the wall's line away from the gap.
+  void run_checking_wall(double seconds) {
+    Vec3 before = walker->transform().position();
+    for (double elapsed = 0; elapsed < seconds; elapsed += 0.05) {
+      t.frames(1, 0.05f);
+      const Vec3 now = walker->transform().position();
+      if ((before.z < 0) != (now.z < 0)) {
+        EXPECT_GT(std::min(before.x, now.x), 2.4f) << "walked through the wall";
+      }
+      before = now;
+    }
+  }
+  Path* path;
+  Object* walker;
+  PathFollower* follower;
+};
+}  // namespace
+
+TEST(PathFollower, WalksOntoThePathAroundWalls) {
+  AcrossTheWall s;
+  s.follower->start_moving();
+  s.run_checking_wall(12);
+  EXPECT_NEAR(glm::length(s.walker->transform().position() - Vec3(-1, 0, 3)), 0, 1e-3f) << "reached the path's end";
+}
+
+TEST(PathFollower, MovedAwayItFindsTheWayBackToTheWaypointItWasHeadingFor) {
+  AcrossTheWall s;
+  s.follower->move_to_path = false;
+  s.follower->start_moving();  // placed on (-3, 0, 3), heading for (-1, 0, 3)
+  s.t.frames(1, 0.05f);
+  s.follower->pause();
+  s.walker->transform().set_position({-3, 0, -3});  // carried off by someone else
+  s.follower->resume();
+  s.run_checking_wall(12);
+  EXPECT_NEAR(glm::length(s.walker->transform().position() - Vec3(-1, 0, 3)), 0, 1e-3f);
+}

@@ -134,3 +134,15 @@ TEST(Collisions, FallingBodyEntersOnceWithTheContact) {
   EXPECT_NEAR(seen_by_floor.contact.normal.y, -1.0f, 1e-3f);
   EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f) << "resting on the floor";
 }
+
+TEST(Triggers, AFailingCallbackEndsOnlyThatCall) {
+  PhysicsFixture f;
+  Object& zone = f.box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  Object& mover = f.box("mover", {0.2f, 0, 0}, {0.5f, 0.5f, 0.5f});
+  f.body(mover, true);
+  f.log_on(zone).on_enter = [](Collider&) { throw MissingReference("a reference to a Thing is empty"); };
+  f.log_on(mover);
+  f.steps(2);
+  EXPECT_EQ(f.journal, (Journal{"zone enter mover", "mover enter zone"}))
+      << "the exception is logged; the other side still hears of the pair and the step goes on";
+}

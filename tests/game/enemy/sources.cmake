@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES enemy_test.cpp effects_test.cpp)
