@@ -83,7 +83,7 @@ void read_clip_captions(engine::World& world, engine::CaptionService& captions) 
   }
 }
 
-void install(engine::World& world, const app::RunOptions&) {
+void install_comfort(engine::World& world, const app::RunOptions&) {
   using namespace engine;
   if (auto* in = world.find_system<InputSystem>()) add_actions(*in);
   auto captions = std::make_unique<CaptionService>();
@@ -97,6 +97,6 @@ void install(engine::World& world, const app::RunOptions&) {
 }
 
 // After the input system exists, before the platform's device.
-[[maybe_unused]] const bool kInstallsComfort = (app::register_installer(engine::system_order::kInput + 5, install), true);
+[[maybe_unused]] const bool kInstallsComfort = (app::register_installer(engine::system_order::kInput + 5, install_comfort), true);
 
 }  // namespace

@@ -30,16 +30,6 @@ constexpr float kColumnWidth = 396, kRowHeight = 40, kColumnTop = -70, kFirstCol
 const Color kInk{0.93f, 0.9f, 0.84f, 1};
 const Color kButton{0.3f, 0.16f, 0.12f, 1};
 
-UiRect& add_rect(Object& o, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
-  UiRect& r = o.add_component<UiRect>();
-  r.anchor_min = anchor_min;
-  r.anchor_max = anchor_max;
-  r.pivot = pivot;
-  r.anchored_position = position;
-  r.size = size;
-  return r;
-}
-
 Text& add_text(Object& o, std::string text, float size, TextAlign align) {
   Text& t = o.add_component<Text>();
   t.text = std::move(text);
@@ -60,13 +50,13 @@ void ComfortPanel::on_create() { build(); }
 Object& ComfortPanel::button(Object& parent, const char* name, const std::string& label, int control, Vec2 anchor, Vec2 position,
                              Vec2 size) {
   Object& b = world().create_object(name, &parent);
-  add_rect(b, anchor, anchor, anchor, position, size);
+  add_ui_rect(b, anchor, anchor, anchor, position, size);
   Image& img = b.add_component<Image>();
   img.sprite = "rounded_button";
   img.color = kButton;
   b.add_component<Button>().on_click.push_back(Binding{Ref<Component>(this), "press", control});
   Object& text = world().create_object("Label", &b);
-  add_rect(text, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-12, 0});
+  add_ui_rect(text, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-12, 0});
   Text& t = add_text(text, label, 21, TextAlign::MiddleCenter);
   if (control != ResetKeys && control != Back) buttons_.push_back(ButtonRow{control, &t});
   return b;
@@ -74,9 +64,9 @@ Object& ComfortPanel::button(Object& parent, const char* name, const std::string
 
 Object& ComfortPanel::column(Object& window, const char* name, const char* title, float x, float top) {
   Object& c = world().create_object(name, &window);
-  add_rect(c, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x, top}, {kColumnWidth, kWindowHeight + top - 80});
+  add_ui_rect(c, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x, top}, {kColumnWidth, kWindowHeight + top - 80});
   Object& heading = world().create_object("Heading", &c);
-  add_rect(heading, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 40});
+  add_ui_rect(heading, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 40});
   add_text(heading, title, 26, TextAlign::MiddleLeft).color = {0.95f, 0.78f, 0.45f, 1};
   columns_.push_back(&c);
   rows_in_column_ = 0;
@@ -85,13 +75,13 @@ Object& ComfortPanel::column(Object& window, const char* name, const char* title
 
 void ComfortPanel::slider_row(Object& c, const char* name, const char* label, int setting, float min, float max, bool whole) {
   Object& row = world().create_object(name, &c);
-  add_rect(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, -44 - kRowHeight * static_cast<float>(rows_in_column_++)}, {0, kRowHeight - 4});
+  add_ui_rect(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, -44 - kRowHeight * static_cast<float>(rows_in_column_++)}, {0, kRowHeight - 4});
   Object& l = world().create_object("Label", &row);
-  add_rect(l, {0, 0}, {0.42f, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+  add_ui_rect(l, {0, 0}, {0.42f, 1}, {0, 0.5f}, {0, 0}, {0, 0});
   add_text(l, label, 19, TextAlign::MiddleLeft);
 
   Object& track = world().create_object("Slider", &row);
-  add_rect(track, {0.43f, 0.5f}, {0.8f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 14});
+  add_ui_rect(track, {0.43f, 0.5f}, {0.8f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 14});
   Image& back = track.add_component<Image>();
   back.sprite = "rounded_button";
   back.color = {0.22f, 0.2f, 0.22f, 1};
@@ -100,13 +90,13 @@ void ComfortPanel::slider_row(Object& c, const char* name, const char* label, in
   s.max_value = max;
   s.whole_numbers = whole;
   Object& fill = world().create_object("Fill", &track);
-  s.fill_rect = &add_rect(fill, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+  s.fill_rect = &add_ui_rect(fill, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
   Image& f = fill.add_component<Image>();
   f.sprite = "rounded_button";
   f.color = {0.78f, 0.62f, 0.3f, 1};
   f.raycast_target = false;
   Object& handle = world().create_object("Handle", &track);
-  s.handle_rect = &add_rect(handle, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {28, 28});
+  s.handle_rect = &add_ui_rect(handle, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {28, 28});
   Image& h = handle.add_component<Image>();
   h.sprite = "circle";
   h.color = kInk;
@@ -115,34 +105,34 @@ void ComfortPanel::slider_row(Object& c, const char* name, const char* label, in
   s.sync_visuals();
 
   Object& v = world().create_object("Value", &row);
-  add_rect(v, {0.82f, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {0, 0});
+  add_ui_rect(v, {0.82f, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {0, 0});
   Text& value = add_text(v, "", 19, TextAlign::MiddleRight);
   sliders_.push_back(SliderRow{setting, &s, &value});
 }
 
 void ComfortPanel::button_row(Object& c, const char* name, const char* label, int control) {
   Object& row = world().create_object(name, &c);
-  add_rect(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, -44 - kRowHeight * static_cast<float>(rows_in_column_++)}, {0, kRowHeight - 4});
+  add_ui_rect(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, -44 - kRowHeight * static_cast<float>(rows_in_column_++)}, {0, kRowHeight - 4});
   Object& l = world().create_object("Label", &row);
-  add_rect(l, {0, 0}, {0.6f, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+  add_ui_rect(l, {0, 0}, {0.6f, 1}, {0, 0.5f}, {0, 0}, {0, 0});
   add_text(l, label, 19, TextAlign::MiddleLeft);
   button(row, "Button", "", control, {1, 0.5f}, {0, 0}, {150, kRowHeight - 6});
 }
 
 void ComfortPanel::build() {
   Object& screen = world().create_object("Screen", &object());
-  add_rect(screen, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  add_ui_rect(screen, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   // A backdrop that takes every press: the game behind does not move while settings are open.
   screen.add_component<Image>().color = {0, 0, 0, 0.7f};
   screen_ = &screen;
 
   Object& window = world().create_object("Window", &screen);
-  add_rect(window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, kWindowRaise}, {kWindowWidth, kWindowHeight});
+  add_ui_rect(window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, kWindowRaise}, {kWindowWidth, kWindowHeight});
   Image& panel = window.add_component<Image>();
   panel.sprite = "panel";
   panel.color = {0.12f, 0.1f, 0.12f, 0.97f};
   Object& title = world().create_object("Title", &window);
-  add_rect(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {600, 52});
+  add_ui_rect(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {600, 52});
   add_text(title, "Settings", 36, TextAlign::MiddleCenter);
 
   Object& view = column(window, "View", "View and controls", -(kColumnWidth + 20), kFirstColumnTop);
@@ -170,7 +160,7 @@ void ComfortPanel::build() {
     button_row(keys, actions[i].name.c_str(), actions[i].label.c_str(), kFirstKey + static_cast<int>(i));
 
   Object& message = world().create_object("Message", &window);
-  add_rect(message, {0, 0}, {1, 0}, {0.5f, 0}, {-190, 10}, {-420, 44});
+  add_ui_rect(message, {0, 0}, {1, 0}, {0.5f, 0}, {-190, 10}, {-420, 44});
   message_ = &add_text(message, "", 21, TextAlign::MiddleLeft);
   message_->color = {0.95f, 0.7f, 0.5f, 1};
   button(window, "ResetKeys", "Reset keys", ResetKeys, {1, 0}, {-196, 14}, {170, 50});

@@ -20,15 +20,6 @@ namespace {
 constexpr float kRowGap = 8;
 constexpr float kFlashWidth = 18;
 
-UiRect& add_rect(Object& o, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
-  UiRect& r = o.add_component<UiRect>();
-  r.anchor_min = anchor_min;
-  r.anchor_max = anchor_max;
-  r.pivot = pivot;
-  r.anchored_position = position;
-  r.size = size;
-  return r;
-}
 }  // namespace
 
 const char* ComfortView::arrow_for(float degrees) {
@@ -51,14 +42,14 @@ void ComfortView::build(World& world) {
   column.add_component<UiRect>().stretch();
   for (size_t i = 0; i < rows_.size(); ++i) {
     Object& row = world.create_object("Caption" + std::to_string(i + 1), &column);
-    rects_[i] = &add_rect(row, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kCaptionBottom}, {kCaptionWidth, 40});
+    rects_[i] = &add_ui_rect(row, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kCaptionBottom}, {kCaptionWidth, 40});
     Image& back = row.add_component<Image>();
     back.sprite = "panel";
     back.color = {0, 0, 0, 0.72f};
     back.raycast_target = false;  // captions never take a press meant for the game
     backs_[i] = &back;
     Object& label = world.create_object("Text", &row);
-    add_rect(label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, 0});
+    add_ui_rect(label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, 0});
     Text& t = label.add_component<Text>();
     t.alignment = TextAlign::MiddleCenter;
     t.color = {1, 1, 1, 1};
@@ -76,7 +67,7 @@ void ComfortView::build(World& world) {
   const Vec2 sizes[] = {{0, kFlashWidth}, {0, kFlashWidth}, {kFlashWidth, 0}, {kFlashWidth, 0}};
   for (size_t i = 0; i < flash_.size(); ++i) {
     Object& edge = world.create_object(names[i], &flash);
-    add_rect(edge, mins[i], maxs[i], pivots[i], {0, 0}, sizes[i]);
+    add_ui_rect(edge, mins[i], maxs[i], pivots[i], {0, 0}, sizes[i]);
     Image& img = edge.add_component<Image>();
     img.color = {1, 0.95f, 0.85f, 0};
     img.raycast_target = false;

@@ -267,7 +267,7 @@ const std::vector<SpriteRecipe> kRecipes = {
      }},
     // Emblems that tell the keys and their doors apart by shape as well as colour.
     {"emblem_diamond", 0,
-     [](Vec2 p, float px) { return solid(sd_poly(p, {{0, 0.95f}, {0.75f, 0}, {0, -0.95f}, {-0.75f, 0}}), px); }},
+     [](Vec2 p, float px) { return solid(sd_poly(p, {{0, -0.95f}, {0.75f, 0}, {0, 0.95f}, {-0.75f, 0}}), px); }},
     {"emblem_square", 0, [](Vec2 p, float px) { return solid(sd_box(p, {0, 0}, {0.78f, 0.78f}, 0.06f), px); }},
     {"emblem_plus", 0,
      [](Vec2 p, float px) {
