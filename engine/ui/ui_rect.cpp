@@ -1,5 +1,6 @@
 #include "engine/ui/ui_rect.h"
 
+#include "engine/core/object.h"
 #include "engine/data/registry.h"
 
 namespace engine {
