@@ -1,7 +1,8 @@
 #pragma once
 /// Paths into the running world, as scenario scripts write them:
 ///   Canvas/LevelFailed                    an object by names from a scene root
-///   #spawn1                               an object by its file id
+///   #game_controller                      an object by its file id
+///   #closet.hinge.Probe.label             ids may hold dots: the longest id that exists
 ///   LevelManager                          the only component of that type in the loaded scenes
 ///   LevelManager.Levels[2].isTimeBased    fields, array elements, nested records
 ///   LevelManager.Game_Elements.Timer_txt  a reference field: continues at its target

@@ -11,7 +11,18 @@ std::string Problem::text() const {
   return out;
 }
 
-void ReadContext::error(std::string message) { problems.push_back({file, path(), std::move(message)}); }
+std::optional<nlohmann::json> ReadContext::named_value(std::string_view section, std::string_view name,
+                                                      std::string& why) {
+  why = "no " + std::string(section) + " are known here, so '" + std::string(name) + "' cannot be found";
+  return std::nullopt;
+}
+
+void ReadContext::error(std::string message) {
+  Problem p{file, path(), std::move(message)};
+  // A prefab placed a thousand times says what is wrong with it once.
+  if (!reported_.insert(p.text()).second) return;
+  problems.push_back(std::move(p));
+}
 void ReadContext::push(std::string_view segment) { segments_.emplace_back(segment); }
 void ReadContext::push(size_t index) { segments_.push_back(std::to_string(index)); }
 void ReadContext::pop() {

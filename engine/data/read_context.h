@@ -3,8 +3,12 @@
 /// argument): reference resolution, layer names, and a place to report problems with the file
 /// name and the JSON path of the value.
 
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +35,12 @@ class ReadContext {
   virtual const BuildConfig* build() const { return nullptr; }
   /// False while only checking: references are resolved but nothing else is touched.
   virtual bool applying() const { return true; }
+  /// The definition called `name` in a named record section ("materials"), with its base
+  /// already applied; nullopt, with the reason in `why`, when there is none.
+  virtual std::optional<nlohmann::json> named_value(std::string_view section, std::string_view name,
+                                                    std::string& why);
 
+  /// Adds a problem at the current path (once: the same problem again is dropped).
   void error(std::string message);
   void push(std::string_view segment);
   void push(size_t index);
@@ -48,6 +57,7 @@ class ReadContext {
 
  private:
   std::vector<std::string> segments_;
+  std::set<std::string> reported_;
 };
 
 /// RAII path segment.

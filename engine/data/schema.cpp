@@ -2,6 +2,10 @@
 
 #include "engine/core/format.h"
 
+#include <cmath>
+#include <limits>
+#include <map>
+
 #include "engine/core/build_config.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -124,7 +128,12 @@ bool read_floats(const nlohmann::json& j, float* out, size_t n, ReadContext& ctx
       ctx.error(engine::format("expected a {}: element {} is {}", what, i, json_kind(j[i])));
       return false;
     }
-    out[i] = j[i].get<float>();
+    const double d = j[i].get<double>();
+    if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+      ctx.error(engine::format("expected a {}: element {} ({}) is out of range for a float", what, i, j[i].dump()));
+      return false;
+    }
+    out[i] = static_cast<float>(d);
   }
   return true;
 }
@@ -325,4 +334,26 @@ bool Codec<Color>::from(Color& c, const nlohmann::json& j, ReadContext& ctx) {
 }
 
 }  // namespace detail
+
+bool ValueType::append_json(void*, const nlohmann::json&, ReadContext& ctx) const {
+  ctx.error("only an array can be added to, and this is " + type_name());
+  return false;
+}
+
+namespace {
+std::map<std::string, NamedRecordCheck, std::less<>>& named_records() {
+  static std::map<std::string, NamedRecordCheck, std::less<>> m;
+  return m;
+}
+}  // namespace
+
+void register_named_records(std::string section, NamedRecordCheck check) {
+  named_records()[std::move(section)] = std::move(check);
+}
+
+const NamedRecordCheck* named_records_of(std::string_view section) {
+  auto it = named_records().find(section);
+  return it == named_records().end() ? nullptr : &it->second;
+}
+
 }  // namespace engine

@@ -10,6 +10,7 @@
 ///      .calls_later("GameTimer");                         // names passed to invoke()
 ///   }
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -217,9 +218,11 @@ class SchemaBuilder {
       ok = value_type_of<std::remove_cvref_t<A>...>().from_json(&std::get<0>(vals), args, ctx);
     } else if constexpr (sizeof...(A) > 1) {
       if (!args.is_array() || args.size() != sizeof...(A)) {
-        // One literal per arity: concatenating a number in here trips a false bounds warning at -O3.
-        static const std::string message = "expected an array of " + std::to_string(sizeof...(A)) + " arguments";
-        ctx.error(message);
+        // Built in steps: GCC 12 at -O3 warns falsely about `"..." + std::to_string(n)` here.
+        std::string message = "expected an array of ";
+        message += std::to_string(sizeof...(A));
+        message += " arguments";
+        ctx.error(std::move(message));
         return;
       }
       size_t i = 0;
@@ -236,6 +239,24 @@ class SchemaBuilder {
   Schema& schema_;
   bool last_was_field_ = false;
 };
+
+/// Checks one definition of a named record section ("materials") where it is defined.
+using NamedRecordCheck = std::function<void(const nlohmann::json&, ReadContext&)>;
+/// Declares a section of named records; scene files may then hold `"<section>": {"Name": {...}}`
+/// and fields of the record's type may name one. Called once per record type.
+void register_named_records(std::string section, NamedRecordCheck check);
+/// The check of a named record section, or null when no type declared it.
+const NamedRecordCheck* named_records_of(std::string_view section);
+
+/// Registers `T` (a record with `kNamedIn`) as a named record section.
+template <class T>
+bool register_named_record_type() {
+  register_named_records(std::string(T::kNamedIn), [](const nlohmann::json& j, ReadContext& ctx) {
+    T t{};
+    value_type_of<T>().from_json(&t, j, ctx);
+  });
+  return true;
+}
 
 /// The schema of a plain record type with a `describe` (built once).
 template <class T>
@@ -261,10 +282,50 @@ class RecordValueType final : public ValueType {
   const Schema* record() const override { return &record_schema_of<T>(); }
   nlohmann::json to_json(const void* v) const override { return detail::record_to_json(*record(), v); }
   bool from_json(void* v, const nlohmann::json& j, ReadContext& ctx) const override {
+    if constexpr (requires { T::kNamedIn; }) {
+      if (j.is_string() || (j.is_object() && j.contains("base"))) return from_named(v, j, ctx);
+    }
     return detail::record_from_json(*record(), v, j, ctx);
   }
 
  private:
+  /// "Name", or {"base": "Name", ...changes}: a record defined once in a file's section
+  /// (`T::kNamedIn`, "materials") and named where it is used.
+  bool from_named(void* v, const nlohmann::json& j, ReadContext& ctx) const {
+    const nlohmann::json& wanted = j.is_string() ? j : j["base"];
+    std::string what(T::kTypeName);
+    for (char& c : what) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!wanted.is_string()) {
+      PathScope s(ctx, "base");
+      ctx.error("expected the name of a " + what + ", found " + detail::json_kind(wanted));
+      return false;
+    }
+    std::string why;
+    auto def = ctx.named_value(T::kNamedIn, wanted.get<std::string>(), why);
+    if (!def) {
+      if (j.is_object()) {
+        PathScope s(ctx, "base");
+        ctx.error(why);
+      } else {
+        ctx.error(why);
+      }
+      return false;
+    }
+    T fresh{};
+    // A definition's own problems were reported where it is defined.
+    const size_t reported = ctx.problems.size();
+    detail::record_from_json(*record(), &fresh, *def, ctx);
+    ctx.problems.resize(reported);
+    bool ok = true;
+    if (j.is_object()) {
+      nlohmann::json changes = j;
+      changes.erase("base");
+      ok = detail::record_from_json(*record(), &fresh, changes, ctx);
+    }
+    if (ctx.applying()) *static_cast<T*>(v) = std::move(fresh);
+    return ok;
+  }
+
   static std::string record_name() {
     if constexpr (requires { T::kTypeName; }) {
       return std::string(T::kTypeName);

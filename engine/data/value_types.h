@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -66,6 +67,8 @@ class ValueType {
   virtual const ValueType* element() const { return nullptr; }
   virtual size_t size(const void*) const { return 0; }
   virtual void* at(void*, size_t) const { return nullptr; }
+  /// Adds the elements of the array `j` at the end (arrays only; others report a problem).
+  virtual bool append_json(void* value, const nlohmann::json& j, ReadContext& ctx) const;
   // Records
   virtual const Schema* record() const { return nullptr; }
   // References
@@ -118,19 +121,35 @@ struct Codec<I> {
   static std::string name() { return "int"; }
   static nlohmann::json to(const I& v) { return v; }
   static bool from(I& v, const nlohmann::json& j, ReadContext& ctx) {
-    if (j.is_number_integer()) {
-      v = j.get<I>();
-      return true;
-    }
-    if (j.is_number_float()) {
+    // Range-checked before the cast: an out-of-range conversion is undefined, and in practice
+    // turns 1e20 into the most negative int.
+    constexpr I lo = std::numeric_limits<I>::min();
+    constexpr I hi = std::numeric_limits<I>::max();
+    bool in_range = false;
+    if (j.is_number_unsigned()) {
+      in_range = j.get<unsigned long long>() <= static_cast<unsigned long long>(hi);
+    } else if (j.is_number_integer()) {
+      const long long n = j.get<long long>();
+      in_range = std::is_signed_v<I> ? n >= static_cast<long long>(lo) && n <= static_cast<long long>(hi)
+                                     : n >= 0 && static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(hi);
+    } else if (j.is_number_float()) {
       const double d = j.get<double>();
-      if (std::floor(d) == d) {
-        v = static_cast<I>(d);
-        return true;
+      if (std::floor(d) != d) {
+        ctx.error("expected a whole number, found " + json_kind(j));
+        return false;
       }
+      // hi + 1 is a power of two, so the comparison is exact in double.
+      in_range = d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0;
+    } else {
+      ctx.error("expected a whole number, found " + json_kind(j));
+      return false;
     }
-    ctx.error("expected a whole number, found " + json_kind(j));
-    return false;
+    if (!in_range) {
+      ctx.error("the number " + j.dump() + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+      return false;
+    }
+    v = j.is_number_float() ? static_cast<I>(j.get<double>()) : j.get<I>();
+    return true;
   }
 };
 
@@ -145,7 +164,12 @@ struct Codec<F> {
       ctx.error("expected a number, found " + json_kind(j));
       return false;
     }
-    v = j.get<F>();
+    const double d = j.get<double>();
+    if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<F>::max())) {
+      ctx.error("the number " + j.dump() + " is out of range for a float");
+      return false;
+    }
+    v = static_cast<F>(d);
     return true;
   }
 };
@@ -410,6 +434,24 @@ class ArrayValueType final : public ValueType {
       tmp.push_back(std::move(e));
     }
     if (ctx.applying()) c = std::move(tmp);
+    return ok;
+  }
+  bool append_json(void* v, const nlohmann::json& j, ReadContext& ctx) const override {
+    if (!j.is_array()) {
+      ctx.error("expected an array of elements to add, found " + detail::json_kind(j));
+      return false;
+    }
+    auto& c = *static_cast<Container*>(v);
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+      E e{};
+      PathScope scope(ctx, i);
+      if (!value_type_of<E>().from_json(&e, j[i], ctx)) {
+        ok = false;
+        continue;
+      }
+      if (ctx.applying()) c.push_back(std::move(e));
+    }
     return ok;
   }
 };

@@ -15,6 +15,8 @@ MORWICK_ENUM_NAMES(Pattern, "None", "Wood", "Wallpaper", "Floor", "Tiles")
 
 struct Material {
   static constexpr std::string_view kTypeName = "Material";
+  /// Scene files define materials once in a "materials" section and name them.
+  static constexpr std::string_view kNamedIn = "materials";
   Color color{0.8f, 0.8f, 0.8f, 1};
   Color emission{0, 0, 0, 1};
   float specular = 0.2f;

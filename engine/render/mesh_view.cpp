@@ -7,6 +7,10 @@ namespace engine {
 
 MORWICK_ENGINE_COMPONENT(MeshView);
 
+namespace {
+[[maybe_unused]] const bool kMaterialsNamed = register_named_record_type<Material>();
+}  // namespace
+
 void MeshView::on_enable() {
   if (auto* r = render_system()) r->add(*this);
 }

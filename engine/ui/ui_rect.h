@@ -12,6 +12,17 @@
 
 namespace engine {
 
+/// Where an element sits in its parent, written `"anchor": "top-left"`: the nine points set
+/// both anchors and the pivot there; "stretch" fills the parent, and the bands ("top-stretch",
+/// "left-stretch"...) fill one side's width or height. Fields written beside it refine it.
+enum class AnchorPreset {
+  Custom, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight,
+  Stretch, TopStretch, MiddleStretch, BottomStretch, LeftStretch, CenterStretch, RightStretch
+};
+MORWICK_ENUM_NAMES(AnchorPreset, "custom", "top-left", "top", "top-right", "left", "center", "right", "bottom-left",
+                   "bottom", "bottom-right", "stretch", "top-stretch", "middle-stretch", "bottom-stretch",
+                   "left-stretch", "center-stretch", "right-stretch")
+
 /// An axis-aligned rectangle: x, y of the bottom-left corner, width and height.
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
@@ -32,6 +43,10 @@ class UiRect final : public Component {
 
   /// Stretches the element over its whole parent (anchors 0..1, no extra size).
   void stretch();
+  /// Sets anchors and pivot to a preset; a stretched axis also loses its extra size.
+  void set_anchor(AnchorPreset preset);
+  /// The preset the anchors and pivot match, or Custom.
+  AnchorPreset anchor() const;
   /// The element's rectangle for a parent rectangle, before scaling (same units).
   Rect place_in(const Rect& parent) const;
 

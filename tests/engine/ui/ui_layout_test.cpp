@@ -1,6 +1,7 @@
 // Rectangles: anchors, pivots and sizes in a canvas scaled to the screen; local scale.
 #include <gtest/gtest.h>
 
+#include "engine/data/scene_reader.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
@@ -79,4 +80,47 @@ TEST(UiLayout, OnlyActiveObjectsUnderLiveCanvasesAreLaidOut) {
   EXPECT_EQ(f.ui.node_of(b), nullptr);
   EXPECT_EQ(f.ui.node_of(c), nullptr);
   EXPECT_NE(f.ui.node_of(shown), nullptr);
+}
+
+TEST(UiLayout, AnchorPresetsPlaceAnElementAtTheirPointOrSide) {
+  struct Case {
+    AnchorPreset preset;
+    float x, y, w, h;  // a 100 × 50 element 10 units in from its anchor, in a 1280 × 720 parent
+  };
+  const Case cases[] = {
+      {AnchorPreset::TopLeft, 10, 660, 100, 50},      {AnchorPreset::Top, 590, 660, 100, 50},
+      {AnchorPreset::BottomRight, 1170, 10, 100, 50}, {AnchorPreset::Center, 590, 335, 100, 50},
+      {AnchorPreset::Stretch, 0, 10, 1280, 720},      {AnchorPreset::TopStretch, 0, 660, 1280, 50},
+      {AnchorPreset::LeftStretch, 10, 0, 100, 720},
+  };
+  const Rect parent{0, 0, 1280, 720};
+  for (const Case& c : cases) {
+    UiRect r;
+    r.size = {100, 50};
+    r.set_anchor(c.preset);
+    // In from the anchor: right or down from a left or top edge, left or up from the others.
+    r.anchored_position = {r.pivot.x > 0.5f ? -10.0f : r.pivot.x < 0.5f ? 10.0f : 0.0f,
+                           r.pivot.y > 0.5f ? -10.0f : r.pivot.y < 0.5f ? 10.0f : 0.0f};
+    if (c.preset == AnchorPreset::Stretch) r.anchored_position = {0, 10};
+    const std::string name = morwick_enum_names(c.preset)[static_cast<size_t>(c.preset)];
+    expect_rect(r.place_in(parent), c.x, c.y, c.w, c.h, name);
+    EXPECT_EQ(r.anchor(), c.preset) << name;
+  }
+}
+
+TEST(UiLayout, AnAnchorPresetInASceneFileIsRefinedByTheFieldsBesideIt) {
+  UiFixture f;
+  const auto result = read_scene_text(f.world(), f.world().scenes().active(), R"({"objects": [
+    { "name": "Badge", "components": [ { "type": "UiRect", "anchor": "top-right", "pivot": [0, 0], "size": [80, 40] } ] },
+    { "name": "Bad", "components": [ { "type": "UiRect", "anchor": "upper-left" } ] } ]})", "ui.json");
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_NE(result.problems[0].text().find("/objects/1/components/0/anchor: expected one of custom top-left"),
+            std::string::npos)
+      << result.problems[0].text();
+  auto* r = f.world().find("Badge")->get_component<UiRect>();
+  EXPECT_EQ(r->anchor_min, Vec2(1, 1));
+  EXPECT_EQ(r->anchor_max, Vec2(1, 1));
+  EXPECT_EQ(r->pivot, Vec2(0, 0)) << "the pivot written beside the preset wins";
+  EXPECT_EQ(r->size, Vec2(80, 40));
+  EXPECT_EQ(r->anchor(), AnchorPreset::Custom);
 }
