@@ -1,6 +1,7 @@
 // Scenario steps of the presentation: `click PATH` (a UI button, through the same hit test as
 // the pointer), `expect click-refused PATH` (the same test, without clicking), `key down|up|tap
-// KEY` (taking effect from the next frame) and `screenshot FILE`.
+// KEY` (taking effect from the next frame), `type TEXT` (typed into the focused input field in
+// the next frame, as the keyboard would) and `screenshot FILE`.
 #include <cstdio>
 #include <map>
 
@@ -109,6 +110,14 @@ bool step_key(app::ScenarioRun& run, const app::ScenarioLine& line) {
   return true;
 }
 
+bool step_type(app::ScenarioRun& run, const app::ScenarioLine& line) {
+  if (line.words.size() != 2) return run.malformed(line, "type TEXT");
+  auto* in = run.world().find_system<engine::InputSystem>();
+  if (!in) return run.fail(line, "no input is installed");
+  in->queue_text(line.words[1]);
+  return true;
+}
+
 bool step_screenshot(app::ScenarioRun& run, const app::ScenarioLine& line) {
   if (line.words.size() != 2) return run.malformed(line, "screenshot FILE");
   std::string error;
@@ -120,6 +129,7 @@ bool step_screenshot(app::ScenarioRun& run, const app::ScenarioLine& line) {
 [[maybe_unused]] const bool kUiSteps = [] {
   app::register_step("click", step_click);
   app::register_step("key", step_key);
+  app::register_step("type", step_type);
   app::register_step("screenshot", step_screenshot);
   app::register_expectation("click-refused", expect_click_refused);
   return true;

@@ -43,4 +43,14 @@ const BuildConfig* WorldReadContext::build() const {
   return World::has_current() ? &World::current().build() : nullptr;
 }
 
+ApplyingContext::ApplyingContext(ReadContext& outer) : outer_(outer) {
+  file = outer.file;
+  const std::string p = outer.path();
+  base_path = p == "/" ? "" : p;
+}
+
+ApplyingContext::~ApplyingContext() {
+  for (auto& p : problems) outer_.problems.push_back(std::move(p));
+}
+
 }  // namespace engine

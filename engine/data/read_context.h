@@ -80,4 +80,20 @@ class WorldReadContext final : public ReadContext {
   const BuildConfig* build() const override;
 };
 
+/// Reads values even while a scene is only being checked, so a section's values are checked
+/// (and defined for what names them) too; its problems land in the outer context, under the
+/// outer context's current path.
+class ApplyingContext final : public ReadContext {
+ public:
+  explicit ApplyingContext(ReadContext& outer);
+  ~ApplyingContext() override;
+  ApplyingContext(const ApplyingContext&) = delete;
+  ApplyingContext& operator=(const ApplyingContext&) = delete;
+  Object* object_by_id(std::string_view id) override { return outer_.object_by_id(id); }
+  const BuildConfig* build() const override { return outer_.build(); }
+
+ private:
+  ReadContext& outer_;
+};
+
 }  // namespace engine

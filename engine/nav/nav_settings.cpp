@@ -26,26 +26,6 @@ void NavSettings::describe(SchemaBuilder<NavSettings>& s) {
       .field("obstacle_layers", &NavSettings::obstacle_layers);
 }
 
-namespace {
-// Reads values even while a scene is only being checked, so their ranges are checked too;
-// problems land in the outer context under the same path.
-class ApplyingContext final : public ReadContext {
- public:
-  explicit ApplyingContext(ReadContext& outer) : outer_(outer) {
-    file = outer.file;
-    const std::string p = outer.path();
-    base_path = p == "/" ? "" : p;
-  }
-  ~ApplyingContext() override {
-    for (auto& p : problems) outer_.problems.push_back(std::move(p));
-  }
-  Object* object_by_id(std::string_view id) override { return outer_.object_by_id(id); }
-  const BuildConfig* build() const override { return outer_.build(); }
-
- private:
-  ReadContext& outer_;
-};
-}  // namespace
 
 bool read_nav_settings(const nlohmann::json& section, const BuildConfig& build, NavSettings& out, ReadContext& outer) {
   ApplyingContext ctx(outer);

@@ -13,6 +13,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/flow/game_manager.h"
 #include "game/save/preferences.h"
+#include "game/side/bus_selection.h"
 #include "game/story/dialouge.h"
 
 MORWICK_COMPONENT(LevelManager);
@@ -115,9 +116,20 @@ void LevelManager::SpawnPlayer() {
   engine::Transform& spawn = level().SpawnPoint->transform();
   engine::Object* moved = PlayerMain.get();
   if (usingBusSelection) {
-    // The vehicle screen is not part of this game yet: the first vehicle is the chosen one.
-    const size_t vehicle = 0;
-    moved = &PlayerMain->child(vehicle);
+    // The vehicle the selection screen left chosen. A scene with fewer vehicles than the
+    // selection offers drives its last one rather than reaching past its children.
+    const int count = static_cast<int>(PlayerMain->child_count());
+    if (count == 0) {
+      engine::log_warning("'{}' holds no vehicle to drive", PlayerMain->name());
+      return;
+    }
+    int vehicle = BusSelection::vehcileNumber;
+    if (vehicle < 1 || vehicle > count) {
+      engine::log_warning("vehicle {} is not under '{}' (it has {}); driving vehicle {}", vehicle, PlayerMain->name(),
+                          count, std::clamp(vehicle, 1, count));
+      vehicle = std::clamp(vehicle, 1, count);
+    }
+    moved = &PlayerMain->child(static_cast<size_t>(vehicle - 1));
     moved->set_active(true);
   }
   moved->transform().set_position(spawn.position());
@@ -141,6 +153,9 @@ void LevelManager::HideInstruction() {
   engine::AudioListener::set_paused(false);
   engine::set_time_scale(1);
   show(Game_Elements.Instruction_Panel, false);
+  // Only a scene with the intro plays it: the vehicle scenes run levels too, and must neither
+  // use up the first play of the house nor reach for an intro they do not have.
+  if (!Lvl1CutScene.was_set()) return;
   if (engine::prefs().get_int("NO_OF_TIMES_PLAYED", 0) == 1 && GameManager::Instance().CurrentLevel == 1) {
     LevelTime = kFirstPlayTime;
     show(*this, Lvl1CutScene, true);

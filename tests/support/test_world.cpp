@@ -8,6 +8,12 @@ namespace testing_support {
 
 std::string content_dir() { return MORWICK_CONTENT_DIR; }
 
+void use_stand_in_scenes(engine::World& world) {
+  engine::BuildConfig build = world.build();
+  for (engine::BuildScene& scene : build.scenes) scene.file = "tests/support/stand_in_scene.json";
+  world.set_build_config(build);
+}
+
 std::string log_text_since(size_t since) {
   std::string all;
   for (const auto& line : engine::log_lines_since(since))

@@ -45,6 +45,11 @@ class TempDir {
 /// The repository folder (config/, scenes/, assets/).
 std::string content_dir();
 
+/// Keeps the build list's names and indices but loads tests/support/stand_in_scene.json (one
+/// object, "StandIn") for every entry: scene loads without any of the game's scenes and their
+/// services.
+void use_stand_in_scenes(engine::World& world);
+
 /// The log lines since `engine::log_count()` returned `since`, one "level: text" a line.
 std::string log_text_since(size_t since);
 

@@ -166,6 +166,7 @@ TEST(Find, ByTagInSceneOrderAndByType) {
 
 TEST(Persistence, KeptObjectsSurviveSceneLoads) {
   TestWorld t;
+  testing_support::use_stand_in_scenes(t.world());
   Object& kept = t.world().create_object("kept");
   Object& child = t.world().create_object("child", &kept);
   probe_on(child, "k");
@@ -222,6 +223,7 @@ TEST(Teardown, TreeEditsIntoWhatIsGoingAreRefusedLoudly) {
   for (const char* how : {"destroy", "destroy_immediate", "unload"}) {
     SCOPED_TRACE(how);
     TestWorld t;
+    testing_support::use_stand_in_scenes(t.world());
     Object& outsider = t.world().create_object("outsider");
     Object& house = t.world().create_object("house");
     t.world().create_object("room", &house);

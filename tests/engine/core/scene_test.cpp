@@ -9,9 +9,11 @@ using namespace engine;
 using testing_support::journal;
 using testing_support::Probe;
 using testing_support::TestWorld;
+using testing_support::use_stand_in_scenes;
 
 TEST(SceneLoad, AppliesAtTheEndOfTheFrameSoLaterStepsStillRun) {
   TestWorld t;
+  use_stand_in_scenes(t.world());
   struct Loader : Component {
     int after = 0;
     void on_frame() override { world().scenes().load(2); }
@@ -23,11 +25,12 @@ TEST(SceneLoad, AppliesAtTheEndOfTheFrameSoLaterStepsStillRun) {
   EXPECT_EQ(t.world().scenes().active_index(), 2);
   EXPECT_EQ(t.world().scenes().active_name(), "MainMenu");
   EXPECT_FALSE(ref) << "the old scene's objects are gone";
-  EXPECT_NE(t.world().find("Canvas/MainMenu"), nullptr);
+  EXPECT_NE(t.world().find("StandIn"), nullptr);
 }
 
 TEST(SceneLoad, ByNameAndRejectsUnknownScenes) {
   TestWorld t;
+  use_stand_in_scenes(t.world());
   t.world().scenes().load("MainMenu");
   t.frames(1);
   EXPECT_EQ(t.world().scenes().active_index(), 2);
@@ -36,7 +39,7 @@ TEST(SceneLoad, ByNameAndRejectsUnknownScenes) {
   t.world().scenes().load(99);
   t.frames(1);
   EXPECT_EQ(t.world().scenes().active_name(), "MainMenu");
-  // Two refusals; the scene's own components may log their start as well.
+  // Two refusals.
   size_t errors = 0;
   for (const auto& line : log_lines_since(before)) errors += line.level == LogLevel::Error;
   EXPECT_EQ(errors, 2u);
@@ -44,6 +47,7 @@ TEST(SceneLoad, ByNameAndRejectsUnknownScenes) {
 
 TEST(SceneLoad, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
   TestWorld t;
+  use_stand_in_scenes(t.world());
   auto op = t.world().scenes().load_async("MainMenu");
   op->set_allow_activation(false);
   float last = 0;
@@ -64,6 +68,7 @@ TEST(SceneLoad, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
 
 TEST(SceneLoad, RoutineCanWaitForABackgroundLoad) {
   TestWorld t;
+  use_stand_in_scenes(t.world());
   struct Waiter : Component {
     bool resumed = false;
     Routine Go(std::shared_ptr<LoadOperation> op) {
@@ -85,6 +90,7 @@ TEST(SceneLoad, RoutineCanWaitForABackgroundLoad) {
 
 TEST(SceneLoad, UnloadRunsDisableAndDestroyHooks) {
   TestWorld t;
+  use_stand_in_scenes(t.world());
   t.world().create_object("o").add_component<Probe>().label = "old";
   journal().clear();
   t.world().scenes().load(0);

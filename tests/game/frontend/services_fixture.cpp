@@ -20,7 +20,12 @@ ServicesWorld::ServicesWorld(const nlohmann::json& settings) {
   auto sys = std::make_unique<engine::AudioSystem>(std::make_unique<engine::NullAudioOutput>());
   audio = sys.get();
   t.world().add_system(std::move(sys), engine::system_order::kAudio);
-  engine::PlatformServices platform = engine::install_platform_services(t.world());
+  engine::PlatformOptions options;
+  options.launcher = [this](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  };
+  engine::PlatformServices platform = engine::install_platform_services(t.world(), options);
   ads = &platform.ads;
   video = &platform.video_ads;
   const size_t since = engine::log_count();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,8 @@ struct ServicesWorld {
   engine::InputSystem* input = nullptr;
   engine::LocalAdClient* ads = nullptr;
   engine::LocalVideoAdClient* video = nullptr;
+  /// Web addresses the device handed to its launcher (no browser is started in tests).
+  std::vector<std::string> opened;
   // References, so a test that removes the services sees them gone instead of dangling.
   engine::Ref<SoundController> sound;
   engine::Ref<engine::AudioSource> music;

@@ -1,0 +1,8 @@
+set(FOLDER_SOURCES pid_controller.cpp player_input.cpp hover_vehicle.cpp vehicle_movement.cpp)
+list(APPEND FOLDER_SOURCES vehicle_movement_old.cpp motion_control.cpp bus_selection.cpp)
+list(APPEND FOLDER_SOURCES camera_fallow.cpp camera_move.cpp quorvel_camera.cpp camera_operate.cpp)
+list(APPEND FOLDER_SOURCES camera_profile.cpp camera_controller.cpp)
+list(APPEND FOLDER_SOURCES hold_button.cpp)
+list(APPEND FOLDER_SOURCES road_exit_notice.cpp)
+list(APPEND FOLDER_SOURCES rig_selector.cpp)
+list(APPEND FOLDER_SOURCES speed_gauge.cpp)
