@@ -241,7 +241,10 @@ void ComfortPanel::refresh() {
     switch (row.setting) {
       case MouseSensitivity:
       case TouchSensitivity: t->text = times(v); break;
-      case FieldOfView: t->text = engine::format("{}\u00b0", static_cast<int>(std::lround(v))); break;
+      case FieldOfView:
+        // Until the player chooses, each camera keeps its own (the menu has none to show).
+        t->text = comfort_settings().field_of_view > 0 ? engine::format("{}\u00b0", static_cast<int>(std::lround(v))) : "Default";
+        break;
       default: t->text = percent(v); break;
     }
   }
