@@ -16,8 +16,6 @@ namespace k = comfort_keys;
 /// A finite value within [lo, hi], else `fallback`.
 float within(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
 
-float read_float(const Prefs& s, std::string_view key, float fallback) { return s.get_float(key, fallback); }
-bool read_bool(const Prefs& s, std::string_view key, bool fallback) { return s.get_int(key, fallback ? 1 : 0) != 0; }
 }  // namespace
 
 ComfortSettings ComfortSettings::clamped() const {
@@ -36,43 +34,42 @@ ComfortSettings ComfortSettings::clamped() const {
   return c;
 }
 
+namespace {
+// One row a stored value: its key and its member, so reading and writing cannot drift apart.
+struct FloatKey {
+  std::string_view key;
+  float ComfortSettings::*member;
+};
+struct BoolKey {
+  std::string_view key;
+  bool ComfortSettings::*member;
+};
+constexpr FloatKey kFloats[] = {
+    {k::kMouseSensitivity, &ComfortSettings::mouse_sensitivity}, {k::kTouchSensitivity, &ComfortSettings::touch_sensitivity},
+    {k::kFieldOfView, &ComfortSettings::field_of_view},           {k::kBrightness, &ComfortSettings::brightness},
+    {k::kMasterVolume, &ComfortSettings::master_volume},         {k::kMusicVolume, &ComfortSettings::music_volume},
+    {k::kEffectsVolume, &ComfortSettings::effects_volume},       {k::kVoiceVolume, &ComfortSettings::voice_volume},
+};
+constexpr BoolKey kBools[] = {
+    {k::kInvertLook, &ComfortSettings::invert_look},   {k::kHeadBob, &ComfortSettings::head_bob},
+    {k::kCameraShake, &ComfortSettings::camera_shake}, {k::kCaptions, &ComfortSettings::captions},
+    {k::kPauseOnFocusLoss, &ComfortSettings::pause_on_focus_loss}, {k::kToggleRun, &ComfortSettings::toggle_run},
+};
+}  // namespace
+
 ComfortSettings ComfortSettings::read(const Prefs& s, const ComfortSettings& d) {
   ComfortSettings c;
-  c.mouse_sensitivity = read_float(s, k::kMouseSensitivity, d.mouse_sensitivity);
-  c.touch_sensitivity = read_float(s, k::kTouchSensitivity, d.touch_sensitivity);
-  c.invert_look = read_bool(s, k::kInvertLook, d.invert_look);
-  c.field_of_view = read_float(s, k::kFieldOfView, d.field_of_view);
-  c.head_bob = read_bool(s, k::kHeadBob, d.head_bob);
-  c.camera_shake = read_bool(s, k::kCameraShake, d.camera_shake);
-  c.brightness = read_float(s, k::kBrightness, d.brightness);
-  c.master_volume = read_float(s, k::kMasterVolume, d.master_volume);
-  c.music_volume = read_float(s, k::kMusicVolume, d.music_volume);
-  c.effects_volume = read_float(s, k::kEffectsVolume, d.effects_volume);
-  c.voice_volume = read_float(s, k::kVoiceVolume, d.voice_volume);
-  c.captions = read_bool(s, k::kCaptions, d.captions);
+  for (const FloatKey& f : kFloats) c.*f.member = s.get_float(f.key, d.*f.member);
+  for (const BoolKey& b : kBools) c.*b.member = s.get_int(b.key, d.*b.member ? 1 : 0) != 0;
   c.caption_size = static_cast<CaptionSize>(s.get_int(k::kCaptionSize, static_cast<int>(d.caption_size)));
-  c.pause_on_focus_loss = read_bool(s, k::kPauseOnFocusLoss, d.pause_on_focus_loss);
-  c.toggle_run = read_bool(s, k::kToggleRun, d.toggle_run);
   return c.clamped();
 }
 
 void ComfortSettings::write(Prefs& s) const {
   const ComfortSettings c = clamped();
-  s.set_float(k::kMouseSensitivity, c.mouse_sensitivity);
-  s.set_float(k::kTouchSensitivity, c.touch_sensitivity);
-  s.set_int(k::kInvertLook, c.invert_look ? 1 : 0);
-  s.set_float(k::kFieldOfView, c.field_of_view);
-  s.set_int(k::kHeadBob, c.head_bob ? 1 : 0);
-  s.set_int(k::kCameraShake, c.camera_shake ? 1 : 0);
-  s.set_float(k::kBrightness, c.brightness);
-  s.set_float(k::kMasterVolume, c.master_volume);
-  s.set_float(k::kMusicVolume, c.music_volume);
-  s.set_float(k::kEffectsVolume, c.effects_volume);
-  s.set_float(k::kVoiceVolume, c.voice_volume);
-  s.set_int(k::kCaptions, c.captions ? 1 : 0);
+  for (const FloatKey& f : kFloats) s.set_float(f.key, c.*f.member);
+  for (const BoolKey& b : kBools) s.set_int(b.key, c.*b.member ? 1 : 0);
   s.set_int(k::kCaptionSize, static_cast<int>(c.caption_size));
-  s.set_int(k::kPauseOnFocusLoss, c.pause_on_focus_loss ? 1 : 0);
-  s.set_int(k::kToggleRun, c.toggle_run ? 1 : 0);
 }
 
 void read_key_bindings(const Prefs& store, KeyBindings& bindings) {
