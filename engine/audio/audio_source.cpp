@@ -63,7 +63,7 @@ void AudioSource::play_one_shot(const AudioClip* one, float volume_scale) {
 
 void AudioSource::post_caption(const AudioClip& sound) const {
   if (CaptionService* captions = caption_service())
-    captions->sound_started(caption, sound.name(), transform().position());
+    captions->sound_started(caption, sound.name(), transform().position(), located);
 }
 
 void AudioSource::on_enable() {
@@ -88,6 +88,7 @@ void AudioSource::describe(SchemaBuilder<AudioSource>& s) {
       .field("play_on_enable", &AudioSource::play_on_enable)
       .field("bus", &AudioSource::bus)
       .field("caption", &AudioSource::caption)
+      .field("located", &AudioSource::located)
       .property<bool>(
           "playing", [](const AudioSource& a) { return a.is_playing(); }, {}, false)
       .method("play", &AudioSource::play)

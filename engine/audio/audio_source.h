@@ -35,6 +35,9 @@ class AudioSource final : public Component {
   /// Shown while captions are on whenever the source starts a sound ("[a door creaks]"); empty:
   /// the sound goes uncaptioned, or takes its clip's caption from the caption service's table.
   std::string caption;
+  /// The sound comes from where the source is (its caption points there when it is off
+  /// screen); false for sounds heard everywhere alike (a countdown, music).
+  bool located = true;
 
   /// Plays the clip from its start (nothing without a clip or an audio system).
   void play();

@@ -22,16 +22,16 @@ std::string_view CaptionService::clip_caption(std::string_view clip) const {
   return it == clips_.end() ? std::string_view{} : std::string_view(it->second);
 }
 
-void CaptionService::sound_started(std::string_view caption, std::string_view clip, Vec3 source) {
+void CaptionService::sound_started(std::string_view caption, std::string_view clip, Vec3 source, bool located) {
   if (!enabled_) return;
-  show(caption.empty() ? clip_caption(clip) : caption, source);
+  show(caption.empty() ? clip_caption(clip) : caption, source, located);
 }
 
-void CaptionService::show(std::string_view text, Vec3 source) {
+void CaptionService::show(std::string_view text, Vec3 source, bool located) {
   if (!enabled_ || text.empty()) return;
   auto same = std::find_if(shown_.begin(), shown_.end(), [&](const Caption& c) { return c.text == text; });
   if (same != shown_.end()) shown_.erase(same);  // renewed, and moved to the newest place
-  shown_.push_back(Caption{std::string(text), source, 0});
+  shown_.push_back(Caption{std::string(text), source, located, 0});
   if (shown_.size() > kMaxShown) shown_.erase(shown_.begin(), shown_.end() - kMaxShown);
 }
 

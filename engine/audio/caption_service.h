@@ -28,6 +28,8 @@ struct Caption {
   std::string text;
   /// Where the sound came from, in the world.
   Vec3 source{0, 0, 0};
+  /// It came from there (else it is heard everywhere and has no direction).
+  bool located = true;
   /// Real seconds on screen.
   float age = 0;
 };
@@ -52,9 +54,9 @@ class CaptionService final : public System {
   std::string_view clip_caption(std::string_view clip) const;
 
   /// A sound started: `caption` (the source's own, may be empty), its clip's name, and where.
-  void sound_started(std::string_view caption, std::string_view clip, Vec3 source);
+  void sound_started(std::string_view caption, std::string_view clip, Vec3 source, bool located = true);
   /// Shows `text` as a caption from `source` (what `sound_started` does once it has a text).
-  void show(std::string_view text, Vec3 source);
+  void show(std::string_view text, Vec3 source, bool located = true);
 
   /// Oldest first.
   const std::vector<Caption>& shown() const { return shown_; }

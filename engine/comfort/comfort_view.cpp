@@ -91,7 +91,7 @@ void ComfortView::update(World& world, float) {
     // Newest at the bottom: the last shown takes the lowest row.
     const Caption& c = captions->shown()[count - 1 - i];
     std::string text = c.text;
-    if (camera)
+    if (camera && c.located)
       if (auto angle = caption_arrow_angle(camera->transform(), c.source, camera->field_of_view * 0.5f))
         text = std::string(arrow_for(*angle)) + "  " + text;
     const float alpha = CaptionService::opacity(c);

@@ -129,12 +129,15 @@ TEST(Captions, ASourcesOwnCaptionWinsOverItsClipsAndUncaptionedSoundsShowNothing
 
 TEST(Captions, TheViewShowsTheNewestLowestWithAnArrowForSoundsOffScreen) {
   CaptionWorld w;
+  AudioSource& beep = w.source("Countdown", "countdown_beep", {0, 0, -5}, "[the countdown beeps]");
+  beep.located = false;  // heard everywhere: no way to turn
+  beep.play();
   w.source("Ahead", "knock", {0, 0, 5}, "[a knock]").play();
   w.source("Behind", "thud", {0, 0, -5}, "[a heavy thud]").play();
   w.t.frames(1);
   EXPECT_EQ(w.row(1), "\u2193  [a heavy thud]");
   EXPECT_EQ(w.row(2), "[a knock]");
-  EXPECT_EQ(w.row(3), "");
+  EXPECT_EQ(w.row(3), "[the countdown beeps]");
   w.captions->set_enabled(false);
   w.t.frames(1);
   EXPECT_EQ(w.row(1), "") << "hidden when captions are off";
