@@ -1,8 +1,11 @@
 // morwick: plays the game in a window (or headless), runs scenario scripts, checks scenes.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/app.h"
@@ -73,7 +76,9 @@ int main(int argc, char** argv) {
   cli.add_option("--mode", o.mode, "The difficulty chosen on the mode screen")->check(CLI::IsMember({"easy", "pro"}));
   cli.add_option("--script", o.script, "Run a scenario script and exit with its result")->check(CLI::ExistingFile);
   cli.add_option("--dt", dt, "Fixed frame time in seconds (default 1/60 headless)")->check(CLI::Range(0.0001, 1.0));
-  cli.add_option("--seed", o.seed, "Seed of the random numbers");
+  // As text: a number type would take "-1" as the largest seed and cut one too long to fit.
+  std::string seed;
+  cli.add_option("--seed", seed, "Seed of the random numbers (0 to 18446744073709551615)");
   cli.add_option("--data-dir", o.data_dir, "Folder of the saved progress and settings");
   cli.add_flag("--temp-data", o.temp_data, "Keep saves in a fresh temporary folder, removed at exit");
   cli.add_option("--content", o.content_dir, "Folder holding config/, scenes/ and assets/");
@@ -89,6 +94,11 @@ int main(int argc, char** argv) {
   if (o.scene.empty() && !o.mode.empty()) std::fprintf(stderr, "--mode is ignored without --scene\n");
   if (windowed) o.fullscreen = false;
   if (dt) {
+    // The range check lets a NaN through (every comparison with it is false).
+    if (!std::isfinite(*dt)) {
+      std::fprintf(stderr, "--dt: expected a number of seconds from 0.0001 to 1, found '%g'\n", static_cast<double>(*dt));
+      return 2;
+    }
     o.dt = *dt;
     o.fixed_dt = true;
   }
@@ -100,6 +110,16 @@ int main(int argc, char** argv) {
     }
     o.width = w;
     o.height = h;
+  }
+  if (!seed.empty()) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(seed.c_str(), &end, 10);
+    if (seed.find_first_not_of("0123456789") != std::string::npos || *end != '\0' || errno == ERANGE) {
+      std::fprintf(stderr, "--seed: expected a whole number from 0 to 18446744073709551615, found '%s'\n", seed.c_str());
+      return 2;
+    }
+    o.seed = value;
   }
   if (!o.script.empty()) o.headless = true;
   return play(o);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -74,6 +75,18 @@ std::string first_problem(std::string_view report) {
   if (end == std::string_view::npos) return std::string(report);
   const auto more = std::count(report.begin() + static_cast<std::ptrdiff_t>(end), report.end(), '\n');
   return std::string(report.substr(0, end)) + " and " + std::to_string(more) + " more problem(s)";
+}
+
+// quick_check tells a page it could not read in its report ("unable to get the page. error
+// code=266"), not through its result: such a report is about the disk, not the file. The first
+// such code that is not corruption, or SQLITE_OK when every problem is the file's own.
+int read_error_in(std::string_view report) {
+  constexpr std::string_view marker = "error code=";
+  for (size_t at = report.find(marker); at != std::string_view::npos; at = report.find(marker, at + 1)) {
+    const int code = std::atoi(std::string(report.substr(at + marker.size(), 12)).c_str());
+    if (code != SQLITE_OK && (code & 0xff) != SQLITE_CORRUPT) return code;
+  }
+  return SQLITE_OK;
 }
 
 void bind_value(sqlite3_stmt* statement, int index, const MemoryPrefs::Value& value) {
@@ -349,6 +362,7 @@ bool SqlitePrefs::load_read_only(const std::filesystem::path& file, std::string*
     }
     if (column_text(check.get(), 0) != "ok") {
       *reason = "quick_check: " + first_problem(column_text(check.get(), 0));
+      if (read_error_in(column_text(check.get(), 0)) != SQLITE_OK) continue;  // the disk's fault: try the next way
       return false;
     }
     check.reset();
@@ -451,6 +465,11 @@ SqlitePrefs::OpenResult SqlitePrefs::open_file(std::string* reason) {
     if (sqlite3_step(check.get()) != SQLITE_ROW) return fail(raw);
     if (column_text(check.get(), 0) != "ok") {
       *reason = "quick_check: " + first_problem(column_text(check.get(), 0));
+      if (const int read_error = read_error_in(column_text(check.get(), 0)); read_error != SQLITE_OK) {
+        code = read_error;
+        system_errno = sqlite3_system_errno(raw);
+        return fail(nullptr);
+      }
       return OpenResult::Unsound;
     }
   }
@@ -583,11 +602,23 @@ bool SqlitePrefs::save() {
   if (has_pending_writes()) {
     if (!write_pending(true)) return false;
   } else if (unsynced_) {
-    // Earlier frame commits sit in the journal, written but perhaps not on disk yet.
-    std::string error;
-    if (!sqlite::sync_path(file_beside("-wal"), &error)) {
-      log_error("preference store: {}", error);
-      return false;
+    // Earlier frame commits sit in the journal, written but perhaps not on disk yet. It is
+    // synced through SQLite's own file layer, as its commits are: that layer knows how this
+    // platform makes a write last, and sees every sync the store asks for.
+    sqlite3_file* journal = nullptr;
+    int rc = sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal);
+    if (rc == SQLITE_OK && journal && journal->pMethods) {
+      rc = journal->pMethods->xSync(journal, SQLITE_SYNC_FULL);
+      if (rc != SQLITE_OK) {
+        log_error("preference store: fsync of {} failed: {}", file_beside("-wal").string(), sqlite3_errstr(rc));
+        return false;
+      }
+    } else {
+      std::string error;
+      if (!sqlite::sync_path(file_beside("-wal"), &error)) {
+        log_error("preference store: {}", error);
+        return false;
+      }
     }
   }
   unsynced_ = false;

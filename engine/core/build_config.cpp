@@ -70,7 +70,8 @@ std::optional<BuildConfig> parse_build_config(std::string_view text, std::string
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text, nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Also a number past the double range ("1e999"), which is refused as out of range.
     errors.push_back(engine::format("{}: not valid JSON: {}", file, e.what()));
     return std::nullopt;
   }

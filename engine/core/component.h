@@ -54,6 +54,17 @@ void guarded(const Component& component, const char* hook, Fn&& fn) {
   }
 }
 
+class Component;
+
+/// `dynamic_cast<T*>(c)` for a component: an exact type is one pointer compare, and the answer for
+/// a base class is found once per component type and remembered. Null for a null `c`.
+template <class T>
+T* component_cast(Component* c);
+template <class T>
+const T* component_cast(const Component* c) {
+  return component_cast<T>(const_cast<Component*>(c));
+}
+
 class Component : public Tracked {
  public:
   virtual ~Component();
@@ -145,6 +156,8 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class World;
+  template <class T>
+  friend T* component_cast(Component* c);
   void warn_empty_optional(const void* ref, const std::type_info& type) const;
 
   template <class T, class R>
@@ -176,5 +189,26 @@ class Component : public Tracked {
   bool destroying_ = false;
   bool start_queued_ = false;
 };
+
+template <class T>
+T* component_cast(Component* c) {
+  if constexpr (!std::is_base_of_v<Component, T> || std::is_same_v<T, Component>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    if (!c) return nullptr;
+    if (!c->type_) return dynamic_cast<T*>(c);
+    const ComponentType& type = *c->type_;
+    if (type.class_key == &kClassKey<T>) return static_cast<T*>(c);
+    if constexpr (std::is_final_v<T>) {
+      return nullptr;
+    } else {
+      for (const auto& [key, is] : type.kinship)
+        if (key == &kClassKey<T>) return is ? static_cast<T*>(c) : nullptr;
+      T* t = dynamic_cast<T*>(c);
+      type.kinship.emplace_back(&kClassKey<T>, t != nullptr);
+      return t;
+    }
+  }
+}
 
 }  // namespace engine

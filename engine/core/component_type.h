@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +25,10 @@ enum Hook : uint32_t {
   kHookCollision = 1u << 4,
 };
 
+/// A key unique to each class: what the component lookups compare in place of RTTI.
+template <class T>
+inline constexpr char kClassKey = 0;
+
 struct ComponentType {
   std::string name;
   std::type_index type{typeid(void)};
@@ -38,6 +44,11 @@ struct ComponentType {
   bool sample_only = false;
   /// True for the engine's own components (colliders, sources, UI); false for game ones.
   bool engine_type = false;
+  /// `kClassKey<T>` of the registered class.
+  const void* class_key = nullptr;
+  /// Answers already found to "is a component of this type also a U?", keyed by U's class key:
+  /// lookups ask the same few questions every frame, and `dynamic_cast` is slow to say no.
+  mutable std::vector<std::pair<const void*, bool>> kinship;
 };
 
 }  // namespace engine

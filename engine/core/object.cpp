@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeindex>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
@@ -137,6 +138,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
   from.erase(it);
 
   parent_ = parent;
+  transform_.mark_changed();
   if (parent) {
     if (parent->scene_ != scene_) visit([parent](Object& o) { o.scene_ = parent->scene_; });
     parent->children_.push_back(std::move(self));
@@ -180,6 +182,8 @@ Component& Object::add_component(const ComponentType& type) {
 
 Component& Object::attach(std::unique_ptr<Component> component, const ComponentType& type, bool wake) {
   Component& c = *component;
+  MORWICK_ASSERT(std::type_index(typeid(c)) == type.type,
+                 "attach needs the component's own registered type (component lookups trust it)");
   c.object_ = this;
   c.type_ = &type;
   // Added to an object being torn down: it is never woken and goes with the object.

@@ -80,14 +80,14 @@ class Object final : public Tracked {
   template <class T>
   T* get_component() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = component_cast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> get_components() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     return out;
   }
   /// The first component of exactly this registered type (or derived from it), or nullptr.
@@ -105,7 +105,7 @@ class Object final : public Tracked {
   void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
     if (!include_inactive && !active_in_hierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     for (const auto& c : children_) c->get_components_in_children<T>(out, include_inactive);
   }
   template <class T>

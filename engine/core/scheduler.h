@@ -71,11 +71,32 @@ class RoutineRunner {
     Routine::Handle frame;
     bool dead;
     bool running;
+    bool parked = false;  // waiting on a clock: in a heap, not scanned
   };
+  // A routine waiting for game or real time, by the time it may wake.
+  struct Sleeper {
+    double until;
+    uint64_t after_frame;
+    RoutineId id;
+  };
+  static bool wakes_later(const Sleeper& a, const Sleeper& b) {
+    return a.until != b.until ? a.until > b.until : a.id > b.id;
+  }
   bool ready(const Entry& e, const Clock& clock) const;
   void resume(size_t index, const Clock& clock);
+  void park(Entry& e);
+  void wake_sleepers(std::vector<Sleeper>& heap, double now, uint64_t frame);
+  size_t due_count(const std::vector<Sleeper>& heap, double now, size_t limit);
+  size_t index_of(RoutineId id) const;
   void compact();
   std::vector<Entry> entries_;
+  std::vector<Sleeper> game_sleepers_;
+  std::vector<Sleeper> real_sleepers_;
+  std::vector<RoutineId> woken_;
+  std::vector<Sleeper> held_;
+  std::vector<size_t> scratch_;  // this frame's sleepers whose time has come, in start order
+  size_t unparked_ = 0;           // entries not parked (at least): those the frame still scans
+  bool any_dead_ = false;         // compaction has work to do
   RoutineId next_id_ = 1;
   int depth_ = 0;  // run_due nesting; compaction waits until the outermost call
 };

@@ -33,6 +33,12 @@ Mat4 Transform::world_matrix() const {
   return p ? p->world_matrix() * local_matrix() : local_matrix();
 }
 
+uint64_t Transform::chain_stamp() const {
+  uint64_t stamp = changed_;
+  for (const Transform* p = parent(); p; p = p->parent()) stamp = std::max(stamp, p->changed_);
+  return stamp;
+}
+
 Vec3 Transform::position() const {
   const Transform* p = parent();
   return p ? p->transform_point(local_position_) : local_position_;
@@ -41,6 +47,7 @@ Vec3 Transform::position() const {
 void Transform::set_position(Vec3 world) {
   const Transform* p = parent();
   local_position_ = p ? p->inverse_transform_point(world) : world;
+  mark_changed();
 }
 
 Quat Transform::rotation() const {
@@ -51,6 +58,7 @@ Quat Transform::rotation() const {
 void Transform::set_rotation(Quat world) {
   const Transform* p = parent();
   local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  mark_changed();
 }
 
 void Transform::set_position_and_rotation(Vec3 world_position, Quat world_rotation) {
@@ -79,6 +87,7 @@ void Transform::rotate(Vec3 euler_degrees, Space space) {
   const Quat q = quat_from_euler(euler_degrees);
   if (space == Space::Self) {
     local_rotation_ = glm::normalize(local_rotation_ * q);
+    mark_changed();
   } else {
     set_rotation(q * rotation());
   }

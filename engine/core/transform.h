@@ -1,8 +1,10 @@
 #pragma once
 /// The pose of an object: local position, rotation and scale relative to its parent, and the
 /// world pose composed from the chain of parents. World values are computed on demand by
-/// walking up the hierarchy, so there is no cache to go stale.
+/// walking up the hierarchy, so there is no cache to go stale. Every change takes a stamp from
+/// one clock, so a system that keeps a copy of a pose can tell cheaply whether it may have moved.
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -28,13 +30,25 @@ class Transform {
   Transform* find(std::string_view path) const;
 
   Vec3 local_position() const { return local_position_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    mark_changed();
+  }
   Quat local_rotation() const { return local_rotation_; }
-  void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
+  void set_local_rotation(Quat q) {
+    local_rotation_ = glm::normalize(q);
+    mark_changed();
+  }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    mark_changed();
+  }
   Vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
-  void set_local_euler_angles(Vec3 degrees) { local_rotation_ = quat_from_euler(degrees); }
+  void set_local_euler_angles(Vec3 degrees) {
+    local_rotation_ = quat_from_euler(degrees);
+    mark_changed();
+  }
 
   Vec3 position() const;
   void set_position(Vec3 world);
@@ -64,8 +78,19 @@ class Transform {
   /// Turns the forward axis toward `target`.
   void look_at(Vec3 target, Vec3 up = kUp);
 
+  /// The change clock: a stamp taken after every change so far.
+  static uint64_t change_clock() { return change_clock_; }
+  /// The latest stamp of this transform and those above it: greater than a `change_clock()`
+  /// read earlier when the world pose may have changed since (a write of the same value counts).
+  uint64_t chain_stamp() const;
+  /// Stamps a change this transform cannot see itself (its object moved to another parent).
+  void mark_changed() { changed_ = ++change_clock_; }
+
  private:
+  // One clock for every transform: the engine's objects live on one thread.
+  static inline uint64_t change_clock_ = 0;
   Object* object_;
+  uint64_t changed_ = ++change_clock_;
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};

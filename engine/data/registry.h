@@ -61,6 +61,7 @@ ComponentType& ComponentRegistry::ensure(const char* name, bool engine_type) {
   auto entry = std::make_unique<ComponentType>();
   entry->name = name ? std::string(name) : demangle(typeid(T).name());
   entry->type = typeid(T);
+  entry->class_key = &kClassKey<T>;
   entry->hooks = hooks_of<T>();
   entry->engine_type = engine_type;
   if constexpr (requires { T::kOncePerBuild; }) entry->once_per_build = T::kOncePerBuild;

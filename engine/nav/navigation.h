@@ -55,6 +55,8 @@ class NavigationSystem final : public System, public DebugDrawSource {
   void remove(NavAgent& agent);
   /// Hands an agent's new destination to the crowd (false when it is off the mesh).
   bool request(NavAgent& agent);
+  /// Agents moving now (a soak checks that reloads give them all back).
+  size_t agent_count() const { return agents_.size(); }
 
  private:
   void leave_crowd(NavAgent& agent);

@@ -62,17 +62,25 @@ struct PhysicsWorld::Entry {
   bool kinematic_built = false;
   BodyDynamics dynamics_applied;
 
-  bool moved(const Transform& t) const {
-    if (!object->parent())
-      return t.local_position() != local_position_seen || t.local_rotation() != local_rotation_seen ||
-             t.local_scale() != local_scale_seen;
-    return t.world_matrix() != world_seen;
+  // The change clock when the pose was last known to equal the one seen: until something on the
+  // chain is written again, the pose cannot differ and the matrices need not be built.
+  uint64_t stamp_seen = 0;
+
+  bool moved(const Transform& t) {
+    if (t.chain_stamp() <= stamp_seen) return false;
+    const bool changed = !object->parent() ? t.local_position() != local_position_seen ||
+                                                 t.local_rotation() != local_rotation_seen ||
+                                                 t.local_scale() != local_scale_seen
+                                           : t.world_matrix() != world_seen;
+    if (!changed) stamp_seen = Transform::change_clock();  // written, but to the same pose
+    return changed;
   }
   void see(const Transform& t) {
     local_position_seen = t.local_position();
     local_rotation_seen = t.local_rotation();
     local_scale_seen = t.local_scale();
     if (object->parent()) world_seen = t.world_matrix();
+    stamp_seen = Transform::change_clock();
   }
 };
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "engine/data/registry.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -15,6 +17,14 @@ float Canvas::scale_for(Vec2 screen) const {
   const float lw = std::log2(std::max(screen.x, 1.0f) / ref.x);
   const float lh = std::log2(std::max(screen.y, 1.0f) / ref.y);
   return std::exp2(lw + (lh - lw) * m);
+}
+
+void Canvas::on_enable() {
+  if (UiSystem* ui = world().find_system<UiSystem>()) ui->canvas_enabled(*this);
+}
+
+void Canvas::on_disable() {
+  if (UiSystem* ui = world().find_system<UiSystem>()) ui->canvas_disabled(*this);
 }
 
 void Canvas::describe(SchemaBuilder<Canvas>& s) {

@@ -21,6 +21,10 @@ class Canvas final : public Component {
   /// The canvas size in canvas units on that screen.
   Vec2 size_for(Vec2 screen) const { return screen / scale_for(screen); }
 
+  /// Tells the UI system, which lays out only the canvases that are live.
+  void on_enable() override;
+  void on_disable() override;
+
   static void describe(SchemaBuilder<Canvas>& s);
 };
 

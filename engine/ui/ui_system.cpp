@@ -37,25 +37,58 @@ void UiSystem::set_screen_size(Vec2 size) {
 
 // ---- layout -----------------------------------------------------------------------------------
 
+void UiSystem::canvas_enabled(Canvas& canvas) {
+  if (!canvases_known_) return;  // the first layout's walk will find it
+  for (const Ref<Canvas>& c : canvases_)
+    if (c.get() == &canvas) return;
+  canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::canvas_disabled(Canvas& canvas) {
+  std::erase_if(canvases_, [&canvas](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+}
+
 const std::vector<UiNode>& UiSystem::layout(World& world) {
   nodes_.clear();
+  if (!canvases_known_) {
+    canvases_known_ = true;
+    for (const auto& scene : world.loaded_scenes())
+      for (size_t i = 0; i < scene->root_count(); ++i)
+        scene->root(i).visit([this](Object& o) {
+          for (Canvas* c : o.get_components<Canvas>())
+            if (c->is_live()) canvases_.emplace_back(c);
+        });
+  }
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c || !c->is_live(); });
+
+  // A root is the first canvas of its object with no canvas above it (a canvas inside another
+  // is laid out as part of it). Roots draw by sort order, then in scene order: the path of
+  // sibling indices from the scene's root compares as the scene's depth-first order does.
   struct Root {
     Canvas* canvas;
     Object* object;
+    std::vector<size_t> order;
   };
   std::vector<Root> roots;
-  auto find = [&roots](auto& self, Object& o) -> void {
-    if (!o.active_in_hierarchy()) return;
-    if (Canvas* c = o.get_component<Canvas>()) {
-      if (c->is_live()) roots.push_back({c, &o});
-      return;
-    }
-    for (size_t i = 0; i < o.child_count(); ++i) self(self, o.child(i));
-  };
-  for (const auto& scene : world.loaded_scenes())
-    for (size_t i = 0; i < scene->root_count(); ++i) find(find, scene->root(i));
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Root& a, const Root& b) { return a.canvas->sort_order < b.canvas->sort_order; });
+  const auto& scenes = world.loaded_scenes();
+  for (const Ref<Canvas>& ref : canvases_) {
+    Canvas* c = ref.get();
+    Object& o = c->object();
+    if (o.get_component<Canvas>() != c) continue;
+    bool nested = false;
+    for (const Object* p = o.parent(); p && !nested; p = p->parent()) nested = p->get_component<Canvas>() != nullptr;
+    if (nested) continue;
+    const auto scene = std::find_if(scenes.begin(), scenes.end(), [&o](const auto& s) { return s.get() == &o.scene(); });
+    if (scene == scenes.end()) continue;
+    Root root{c, &o, {}};
+    for (const Object* p = &o; p; p = p->parent()) root.order.push_back(p->sibling_index());
+    root.order.push_back(static_cast<size_t>(scene - scenes.begin()));
+    std::reverse(root.order.begin(), root.order.end());
+    roots.push_back(std::move(root));
+  }
+  std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    return a.canvas->sort_order != b.canvas->sort_order ? a.canvas->sort_order < b.canvas->sort_order : a.order < b.order;
+  });
 
   for (const Root& root : roots) {
     const float scale = root.canvas->scale_for(screen_size_);
@@ -109,11 +142,11 @@ void UiSystem::add_node(Object& object, int parent_index) {
     Component& c = object.component(i);
     if (!c.is_live()) continue;
     if (!n.graphic)
-      if (auto* g = dynamic_cast<UiGraphic*>(&c)) n.graphic = g;
+      if (auto* g = component_cast<UiGraphic>(&c)) n.graphic = g;
     if (!n.selectable)
-      if (auto* s = dynamic_cast<Selectable*>(&c)) n.selectable = s;
+      if (auto* s = component_cast<Selectable>(&c)) n.selectable = s;
   }
-  if (auto* slider = dynamic_cast<Slider*>(n.selectable)) slider->sync_visuals();
+  if (auto* slider = component_cast<Slider>(n.selectable)) slider->sync_visuals();
   nodes_.push_back(n);
   layout_children(object, static_cast<int>(nodes_.size() - 1));
 }
@@ -316,7 +349,7 @@ void UiSystem::shortcuts(World& world) {
   // Collected first: a click may change the tree.
   std::vector<Ref<Button>> due;
   for (const UiNode& n : nodes_) {
-    auto* b = dynamic_cast<Button*>(n.selectable);
+    auto* b = component_cast<Button>(n.selectable);
     if (b && b->shortcut != Key::None && in.key_down(b->shortcut) && b->can_interact() &&
         hit_test_last(n.screen.center()).selectable == b)
       due.emplace_back(b);
@@ -373,7 +406,7 @@ void UiSystem::build_draw_list(World& world, GlyphSource* font, UiDrawList& out)
       if (Image* g = n.selectable->graphic()) tints[g] = n.selectable->tint();
   const float blink = static_cast<float>(std::fmod(world.clock().unscaled_time, 1.0));
   for (const UiNode& n : nodes_) {
-    if (auto* img = dynamic_cast<Image*>(n.graphic)) {
+    if (auto* img = component_cast<Image>(n.graphic)) {
       Color c = img->color;
       if (auto it = tints.find(img); it != tints.end()) c = multiply(c, it->second);
       const Sprite* sprite = img->active_sprite();
@@ -384,12 +417,12 @@ void UiSystem::build_draw_list(World& world, GlyphSource* font, UiDrawList& out)
       } else {
         out.add_sprite(r, sprite, c, std::min(n.scale.x, n.scale.y));
       }
-    } else if (auto* text = dynamic_cast<Text*>(n.graphic); text && font && !text->text.empty()) {
+    } else if (auto* text = component_cast<Text>(n.graphic); text && font && !text->text.empty()) {
       const int px = static_cast<int>(std::lround(text->font_size * n.scale.y));
       out.add_text(layout_text(text->text, n.screen, px, text->alignment, text->wrap, text->line_spacing, *font),
                    text->color);
     }
-    if (auto* field = dynamic_cast<InputField*>(n.selectable); field && font) {
+    if (auto* field = component_cast<InputField>(n.selectable); field && font) {
       const float pad = 10 * n.scale.x;
       const Rect box{n.screen.x + pad, n.screen.y, std::max(n.screen.width - 2 * pad, 0.0f), n.screen.height};
       const int px = static_cast<int>(std::lround(field->font_size * n.scale.y));

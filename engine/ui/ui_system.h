@@ -89,6 +89,10 @@ class UiSystem final : public System {
 
   /// Step 1, after input: pointer, touches, keys.
   void begin_frame(World& world) override;
+  /// Canvases report here when they come to life and leave; layout visits only these.
+  void canvas_enabled(Canvas& canvas);
+  void canvas_disabled(Canvas& canvas);
+
   /// Builds the UI's triangles from a fresh layout; text needs `font` (skipped when null).
   void build_draw_list(World& world, GlyphSource* font, UiDrawList& out);
 
@@ -109,6 +113,10 @@ class UiSystem final : public System {
 
   Vec2 screen_size_{1280, 720};
   std::vector<UiNode> nodes_;
+  // The live canvases; filled by one walk of the world on the first layout (canvases may have
+  // come to life before this system was installed), then kept by the canvases themselves.
+  std::vector<Ref<Canvas>> canvases_;
+  bool canvases_known_ = false;
   std::map<int, Press> presses_;
   Ref<Selectable> selected_;
   Ref<Selectable> hovered_;

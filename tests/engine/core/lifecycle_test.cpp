@@ -285,3 +285,35 @@ TEST(Objects, ChildOutOfRangeIsAnErrorNotACrash) {
     EXPECT_STREQ(e.what(), "'Player' has no child 1 (it has 1)");
   }
 }
+
+// Lookups answer from a cache kept per component type; asked in any order, on objects holding
+// the same types in other orders, they must give what dynamic_cast would.
+TEST(ComponentLookup, FindsExactAndBaseClassesInComponentOrder) {
+  TestWorld t;
+  struct Base : Component {};
+  struct Left : Base {};
+  struct Right final : Base {};
+  struct Noisy {
+    virtual ~Noisy() = default;
+  };
+  struct Loud : Component, Noisy {};
+  Object& a = t.world().create_object("a");
+  Component& a_loud = a.add_component<Loud>();
+  Component& a_right = a.add_component<Right>();
+  Component& a_left = a.add_component<Left>();
+  Object& b = t.world().create_object("b");
+  Component& b_left = b.add_component<Left>();
+  b.add_component<Right>();
+
+  for (int round = 0; round < 2; ++round) {  // the second round answers from the cache
+    SCOPED_TRACE(round);
+    EXPECT_EQ(a.get_component<Base>(), &a_right);
+    EXPECT_EQ(a.get_component<Left>(), &a_left);
+    EXPECT_EQ(a.get_components<Base>().size(), 2u);
+    EXPECT_EQ(b.get_component<Base>(), &b_left);
+    EXPECT_EQ(b.get_component<Loud>(), nullptr);
+    EXPECT_EQ(a.get_component<Noisy>(), dynamic_cast<Noisy*>(&a_loud)) << "a cross-cast to a non-component class";
+    EXPECT_EQ(a.get_component<Component>(), &a_loud);
+    EXPECT_EQ(t.world().find_object_of_type<Right>(), a.get_component<Right>());
+  }
+}

@@ -379,3 +379,54 @@ TEST(Routines, AFailingRoutineOrPredicateIsLoggedWithItsOwner) {
   EXPECT_NE(errors[0].find("the lamp broke"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("Door is empty"), std::string::npos) << errors[1];
 }
+
+// Sleepers on a clock wait in a heap, the other waits are asked every frame; resumed together
+// they still go in the order the routines were started, and a stopped sleeper never wakes.
+TEST(Routines, SleepersAndFrameWaitersResumeInStartOrder) {
+  TestWorld t;
+  struct Sleepy : Component {
+    std::vector<std::string>* out = nullptr;
+    Routine Sleep(std::string name, double game, double real) {
+      for (int i = 0; i < 2; ++i) {
+        if (game >= 0) co_await seconds(game);
+        else if (real >= 0) co_await real_seconds(real);
+        else co_await next_frame();
+        out->push_back(name);
+      }
+    }
+  };
+  std::vector<std::string> order;
+  auto& s = t.world().create_object("s").add_component<Sleepy>();
+  s.out = &order;
+  const float dt = 1.0f / 64;  // exact in binary
+  s.start_routine(s.Sleep("late", 4 * dt, -1));
+  s.start_routine(s.Sleep("frame", -1, -1));
+  const RoutineId stopped = s.start_routine(s.Sleep("stopped", dt, -1));
+  s.start_routine(s.Sleep("real", -1, 2 * dt));
+  s.start_routine(s.Sleep("soon", dt, -1));
+  t.world().routines().stop(stopped);
+  t.frames(4, dt);
+  EXPECT_EQ(order, (std::vector<std::string>{"frame", "soon", "frame", "real", "soon", "late", "real"}));
+
+  // Game time stops, real time goes on.
+  order.clear();
+  s.start_routine(s.Sleep("game", dt, -1));
+  s.start_routine(s.Sleep("real", -1, dt));
+  set_time_scale(0);
+  t.frames(3, dt);
+  EXPECT_EQ(order, (std::vector<std::string>{"real", "real"}));
+
+  // Many waking at once take the other road (every routine asked in turn): the same order.
+  s.stop_routines();
+  order.clear();
+  set_time_scale(1);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 60; ++i) {
+    s.start_routine(s.Sleep(std::to_string(i), i % 3 == 0 ? -1 : dt, -1));
+    expected.push_back(std::to_string(i));
+  }
+  t.frames(2, dt);
+  const std::vector<std::string> once = expected;
+  expected.insert(expected.end(), once.begin(), once.end());
+  EXPECT_EQ(order, expected);
+}

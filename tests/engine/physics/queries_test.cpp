@@ -332,3 +332,33 @@ TEST(LineOfSight, TriggersAndTheEyesOwnColliderNeverBlock) {
   (void)body;
   EXPECT_TRUE(f.physics.line_of_sight({0, 0, 0}, *f.target, LayerMask{~0u}));
 }
+
+// The physics world skips poses nothing wrote; a move anywhere above a collider must still reach it.
+TEST(Raycast, FollowsAColliderMovedThroughItsAncestors) {
+  PhysicsFixture f;
+  Object& grandparent = f.world().create_object("grandparent");
+  Object& parent = f.world().create_object("parent", &grandparent);
+  Object& box = f.box("box", {0, 0, 5}, {1, 1, 1});
+  box.set_parent(&parent);
+  Object& elsewhere = f.world().create_object("elsewhere");
+  elsewhere.transform().set_position({10, 0, 0});
+  f.steps(1);
+  const auto hit_at = [&f](Vec3 from) {
+    RaycastHit hit;
+    return f.physics.raycast(from, {0, 0, 1}, hit, 20.0f) && hit.collider->object().name() == "box";
+  };
+  EXPECT_TRUE(hit_at({0, 0, 0}));
+
+  grandparent.transform().set_position({0, 3, 0});
+  f.steps(1);
+  EXPECT_FALSE(hit_at({0, 0, 0})) << "left where it was";
+  EXPECT_TRUE(hit_at({0, 3, 0})) << "moved with its grandparent";
+
+  parent.set_parent(&elsewhere, false);
+  f.steps(1);
+  EXPECT_TRUE(hit_at({10, 0, 0})) << "moved with its parent to a new grandparent";
+
+  elsewhere.transform().set_local_scale({1, 1, 1});  // written, but the same pose
+  f.steps(1);
+  EXPECT_TRUE(hit_at({10, 0, 0}));
+}

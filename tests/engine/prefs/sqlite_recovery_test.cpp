@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::moved_aside;
 using testing_support::RawDb;
 
 // Ways a file stops being a sound store.
@@ -31,16 +32,6 @@ void damage(const fs::path& file, Damage how) {
     case Damage::DamagedTablePage: f.seekp(4096); f.write(junk.data(), 4096); break;  // page 2: the table
     case Damage::Truncated: f.close(); fs::resize_file(file, 4096 + 100); break;
   }
-}
-
-// The store files moved aside (their journals, moved with them, left out).
-std::vector<fs::path> moved_aside(const fs::path& dir) {
-  std::vector<fs::path> out;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("prefs.db.corrupt-", 0) == 0 && !name.ends_with("-wal")) out.push_back(entry.path());
-  }
-  return out;
 }
 
 class SqliteRecovery : public ::testing::TestWithParam<Damage> {

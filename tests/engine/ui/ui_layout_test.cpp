@@ -82,6 +82,42 @@ TEST(UiLayout, OnlyActiveObjectsUnderLiveCanvasesAreLaidOut) {
   EXPECT_NE(f.ui.node_of(shown), nullptr);
 }
 
+// The layout keeps its own list of live canvases; what it lays out must still follow the scene.
+TEST(UiLayout, CanvasesThatComeAndGoAfterTheFirstLayoutDrawInSortThenSceneOrder) {
+  UiFixture f;
+  Object& first = f.canvas("first");
+  f.ui.layout(f.world());
+  Object& second = f.canvas("second");
+  Object& third = f.canvas("third");
+  first.get_component<Canvas>()->set_enabled(false);
+  second.get_component<Canvas>()->set_enabled(false);
+  f.ui.layout(f.world());
+  EXPECT_EQ(f.ui.node_of(first), nullptr);
+  EXPECT_EQ(f.ui.node_of(second), nullptr);
+  ASSERT_NE(f.ui.node_of(third), nullptr);
+
+  // Enabled again in reverse order, they still draw in scene order, and sort order comes first.
+  second.get_component<Canvas>()->set_enabled(true);
+  first.get_component<Canvas>()->set_enabled(true);
+  third.get_component<Canvas>()->sort_order = -1;
+  f.ui.layout(f.world());
+  ASSERT_NE(f.ui.node_of(first), nullptr);
+  ASSERT_NE(f.ui.node_of(second), nullptr);
+  EXPECT_LT(f.ui.node_of(third), f.ui.node_of(first));
+  EXPECT_LT(f.ui.node_of(first), f.ui.node_of(second));
+
+  // A canvas inside another is part of it, not a second root; a destroyed one is gone.
+  Object& inner = f.world().create_object("inner", &f.panel(first, "panel", {0, 0}, {10, 10}));
+  inner.add_component<Canvas>();
+  const Object* gone = &second;
+  f.world().destroy(second);
+  f.frame();
+  f.ui.layout(f.world());
+  ASSERT_NE(f.ui.node_of(inner), nullptr);
+  EXPECT_GE(f.ui.node_of(inner)->parent, 0);
+  for (const UiNode& n : f.ui.nodes()) EXPECT_NE(n.object, gone);
+}
+
 TEST(UiLayout, AnchorPresetsPlaceAnElementAtTheirPointOrSide) {
   struct Case {
     AnchorPreset preset;

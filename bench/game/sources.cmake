@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES game_bench.cpp)

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES soak_test.cpp)
