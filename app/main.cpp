@@ -29,8 +29,12 @@ int run_check(const std::string& content_dir) {
   if (!build) return 1;
   const engine::CheckReport report = engine::check_build(content_dir, *build);
   for (const auto& p : report.problems) std::fprintf(stderr, "%s\n", p.text().c_str());
-  std::printf("%d scenes, %d objects checked: %zu problem%s\n", report.scenes, report.objects, report.problems.size(),
+  for (const auto& w : report.warnings) std::fprintf(stderr, "warning: %s\n", w.text().c_str());
+  std::printf("%d scenes, %d objects checked: %zu problem%s", report.scenes, report.objects, report.problems.size(),
               report.problems.size() == 1 ? "" : "s");
+  if (!report.warnings.empty())
+    std::printf(", %zu warning%s", report.warnings.size(), report.warnings.size() == 1 ? "" : "s");
+  std::printf("\n");
   return report.problems.empty() ? 0 : 1;
 }
 

@@ -40,6 +40,9 @@ struct ComponentType {
   Schema* schema = nullptr;
   /// May be placed in only one scene of the build (`morwick check` reports a second).
   bool once_per_build = false;
+  /// Adds what `morwick check` should warn about in this component's scene values (a class
+  /// with `void authoring_warnings(std::vector<std::string>&) const`); null when it has none.
+  void (*warnings)(const Component&, std::vector<std::string>&) = nullptr;
   /// A sample's component (samples/): `morwick check` reports one in a scene of the build.
   bool sample_only = false;
   /// True for the engine's own components (colliders, sources, UI); false for game ones.

@@ -97,7 +97,7 @@ void SceneManager::advance_background() {
         break;
       }
       case 1:
-        op->progress_ = 0.9f;
+        op->progress_ = LoadOperation::kHeldProgress;
         op->stage_ = 2;
         break;
       default:

@@ -50,6 +50,8 @@ class Scene {
 /// at 0.9; the switch happens at the end of a frame once activation is allowed.
 class LoadOperation : public std::enable_shared_from_this<LoadOperation> {
  public:
+  /// The progress a load holds at while its activation is not allowed.
+  static constexpr float kHeldProgress = 0.9f;
   float progress() const { return progress_; }
   bool done() const { return done_; }
   bool allow_activation() const { return allow_activation_; }

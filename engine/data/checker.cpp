@@ -102,6 +102,16 @@ CheckReport check_build(const std::string& content_dir, const BuildConfig& build
     report.objects += static_cast<int>(r.objects);
     for (auto& p : r.problems) report.problems.push_back(std::move(p));
     check_loaded_scene(scene, file, report.problems);
+    for (size_t root = 0; root < scene.root_count(); ++root)
+      scene.root(root).visit([&](Object& o) {
+        for (size_t k = 0; k < o.component_count(); ++k) {
+          const Component& c = o.component(k);
+          if (!c.type().warnings) continue;
+          std::vector<std::string> said;
+          c.type().warnings(c, said);
+          for (auto& w : said) report.warnings.push_back({file, object_path(o) + "." + c.type().name, std::move(w)});
+        }
+      });
     std::vector<const ComponentType*> seen;
     for (size_t root = 0; root < scene.root_count(); ++root)
       scene.root(root).visit([&](Object& o) {

@@ -21,6 +21,9 @@ struct CheckReport {
   int scenes = 0;
   int objects = 0;
   std::vector<Problem> problems;
+  /// Scene values that work but may not do what the author meant (the components' own
+  /// `authoring_warnings`); they do not fail the check.
+  std::vector<Problem> warnings;
 };
 
 /// Checks every scene of `build` found under `content_dir`.

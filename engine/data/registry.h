@@ -65,6 +65,11 @@ ComponentType& ComponentRegistry::ensure(const char* name, bool engine_type) {
   entry->hooks = hooks_of<T>();
   entry->engine_type = engine_type;
   if constexpr (requires { T::kOncePerBuild; }) entry->once_per_build = T::kOncePerBuild;
+  if constexpr (requires(const T& t, std::vector<std::string>& w) { t.authoring_warnings(w); }) {
+    entry->warnings = [](const Component& c, std::vector<std::string>& w) {
+      static_cast<const T&>(c).authoring_warnings(w);
+    };
+  }
   if constexpr (requires { T::kSampleOnly; }) entry->sample_only = T::kSampleOnly;
   entry->is_instance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
 
 #include "engine/comfort/comfort_system.h"
 #include "engine/core/assert.h"
@@ -110,6 +115,35 @@ Vec2 DesktopDevice::screen_shake() const {
   if (a <= 0) return {0, 0};
   // Two unrelated frequencies so the shake does not trace a line.
   return {a * std::sin(shake_clock_ * 90.0f), a * std::cos(shake_clock_ * 71.0f)};
+}
+
+LocalDateTime DesktopDevice::local_date_time() const {
+  if (fixed_time_) return *fixed_time_;
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+std::string DesktopDevice::format_date_time(const LocalDateTime& when) const {
+  std::tm t{};
+  t.tm_year = when.year - 1900;
+  t.tm_mon = when.month - 1;
+  t.tm_mday = when.day;
+  t.tm_hour = when.hour;
+  t.tm_min = when.minute;
+  t.tm_sec = when.second;
+  t.tm_isdst = -1;
+  std::ostringstream out;
+  // The user's locale as the environment names it; one the system does not know (or none)
+  // leaves the neutral C format.
+  try {
+    out.imbue(std::locale(""));
+  } catch (const std::runtime_error&) {
+    out.imbue(std::locale::classic());
+  }
+  out << std::put_time(&t, "%x %X");
+  return out.str();
 }
 
 void DesktopDevice::advance(float seconds) {

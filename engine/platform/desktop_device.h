@@ -6,6 +6,7 @@
 /// backend, which reads them each frame (`display_revision` grows on every change).
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/system.h"
 #include "engine/platform/device.h"
@@ -37,6 +38,10 @@ class DesktopDevice final : public Device, public System {
   void set_pointer_visible(bool visible) override;
   bool pointer_visible() const override { return pointer_visible_; }
   Vec2 screen_shake() const override;
+  LocalDateTime local_date_time() const override;
+  std::string format_date_time(const LocalDateTime& when) const override;
+  /// Stops the device's clock at `when` (tests, repeatable runs); nullopt lets it run again.
+  void set_fixed_local_time(std::optional<LocalDateTime> when) { fixed_time_ = when; }
   std::string product_name() const override;
   std::string application_id() const override;
 
@@ -70,6 +75,7 @@ class DesktopDevice final : public Device, public System {
   float shake_left_ = 0;
   float shake_clock_ = 0;
   uint64_t display_revision_ = 0;
+  std::optional<LocalDateTime> fixed_time_;
 };
 
 }  // namespace engine

@@ -18,6 +18,17 @@ struct DisplayMode {
   friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
 };
 
+/// A moment on the device's own clock, in its time zone.
+struct LocalDateTime {
+  int year = 1970;
+  int month = 1;   ///< 1 to 12
+  int day = 1;     ///< 1 to 31
+  int hour = 0;    ///< 0 to 23
+  int minute = 0;  ///< 0 to 59
+  int second = 0;  ///< 0 to 60 (a leap second)
+  friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -51,6 +62,11 @@ class Device {
   /// Shows or hides the mouse pointer over the game.
   virtual void set_pointer_visible(bool visible) = 0;
   virtual bool pointer_visible() const = 0;
+
+  /// The date and time now in the device's time zone.
+  virtual LocalDateTime local_date_time() const = 0;
+  /// `when` as the device's locale writes a date with a time (its short date, then its time).
+  virtual std::string format_date_time(const LocalDateTime& when) const = 0;
 
   /// How far to shift the picture this frame, in screen units: a device that cannot vibrate
   /// shakes the screen instead. Zero when still; the renderer applies it.

@@ -5,9 +5,12 @@
 /// (not interactable). A selectable that is not interactable still catches the pointer, so a
 /// greyed-out button never passes its click to what lies behind it.
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/data/binding.h"
 #include "engine/data/schema.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
@@ -22,6 +25,9 @@ class Selectable : public Component {
   Color highlighted_color{0.88f, 0.88f, 0.88f, 1};
   Color pressed_color{0.7f, 0.7f, 0.7f, 1};
   Color disabled_color{0.6f, 0.6f, 0.6f, 0.5f};
+  /// Called when the element becomes highlighted: the pointer comes over it or the arrows
+  /// select it.
+  std::vector<Binding> on_highlighted;
 
   /// Interactable, enabled and in an active object.
   bool can_interact() const { return interactable && is_live(); }
@@ -52,7 +58,8 @@ class Selectable : public Component {
         .field("normal_color", &Selectable::normal_color)
         .field("highlighted_color", &Selectable::highlighted_color)
         .field("pressed_color", &Selectable::pressed_color)
-        .field("disabled_color", &Selectable::disabled_color);
+        .field("disabled_color", &Selectable::disabled_color)
+        .field("on_highlighted", &Selectable::on_highlighted);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/data/binding.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/glyph_source.h"
@@ -213,10 +214,16 @@ UiClickResult UiSystem::click(World& world, Object& object, std::string* blocker
 
 // ---- selection and focus ----------------------------------------------------------------------
 
+void UiSystem::set_highlight(Selectable* s) {
+  if (!s || s->highlighted_) return;
+  s->highlighted_ = true;
+  call_bindings(s->on_highlighted);
+}
+
 void UiSystem::select(Selectable* selectable) {
-  if (Selectable* old = selected_.get()) old->highlighted_ = false;
+  if (Selectable* old = selected_.get(); old && old != selectable && old != hovered_.get()) old->highlighted_ = false;
   selected_ = selectable;
-  if (selectable) selectable->highlighted_ = true;
+  set_highlight(selectable);
 }
 
 void UiSystem::focus(InputField* field) {
@@ -245,10 +252,12 @@ void UiSystem::begin_frame(World& world) {
   if (InputField* f = focused_.get(); f && !f->can_interact()) focus(nullptr);
 
   // Hover highlight follows the pointer.
-  if (Selectable* h = hovered_.get(); h && h != selected_.get()) h->highlighted_ = false;
+  Selectable* before = hovered_.get();
   const UiHit over = hit_test_last(in.pointer_position());
-  hovered_ = over.selectable && over.selectable->can_interact() ? over.selectable : nullptr;
-  if (Selectable* h = hovered_.get()) h->highlighted_ = true;
+  Selectable* now = over.selectable && over.selectable->can_interact() ? over.selectable : nullptr;
+  if (before && before != now && before != selected_.get()) before->highlighted_ = false;
+  hovered_ = now;
+  set_highlight(now);
 
   press_contacts(world);
   keyboard(world);

@@ -105,6 +105,7 @@ class UiSystem final : public System {
   /// Clicks the buttons whose shortcut key went down, when on screen, operable and uncovered.
   void shortcuts(World& world);
   void move_selection(World& world, Vec2 dir);
+  /// Highlights `s`; its `on_highlighted` bindings run when it was not highlighted yet.
   void set_highlight(Selectable* s);
 
   struct Press {

@@ -19,7 +19,6 @@ constexpr size_t kBadge = 0;
 constexpr size_t kLock = 1;
 // Where the back key leads from here: the loading screen that opens the menus again.
 constexpr int kBackKeyScene = 1;
-constexpr float kLoadReady = 0.9f;
 
 engine::Object* child_of(engine::Button& button, size_t index) {
   engine::Object& o = button.object();
@@ -55,7 +54,7 @@ void LevelSelect::on_frame() {
   if (engine::input().key(engine::Key::Escape)) world().scenes().load(kBackKeyScene);
   if (async) {
     FillBar->set_value_silently(async->progress());
-    if (async->progress() >= kLoadReady) FillBar->set_value_silently(1);
+    if (async->progress() >= engine::LoadOperation::kHeldProgress) FillBar->set_value_silently(1);
   }
 }
 

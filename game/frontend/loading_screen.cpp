@@ -14,10 +14,11 @@ MORWICK_COMPONENT(loading3);
 namespace {
 constexpr int kCutscene = 5;
 constexpr int kGamePlay = 7;
-constexpr float kLoadReady = 0.9f;
 }  // namespace
 
-float ShownLoadProgress(float load_progress) { return std::clamp(load_progress / kLoadReady, 0.0f, 1.0f); }
+float ShownLoadProgress(float load_progress) {
+  return std::clamp(load_progress / engine::LoadOperation::kHeldProgress, 0.0f, 1.0f);
+}
 
 std::string LoadingLabel(float shown_progress) {
   // A hair over, so that a progress of 0.45 (0.4999... in floats) reads as the 50 it is.

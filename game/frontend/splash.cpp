@@ -13,8 +13,6 @@ MORWICK_COMPONENT(Splash);
 namespace {
 // Flags of the first run and the consent step are stored as 3 for "set".
 constexpr int kSet = 3;
-// The engine holds a load at this progress until the scene may switch.
-constexpr float kLoadReady = 0.9f;
 }  // namespace
 
 void Splash::on_create() {
@@ -72,7 +70,7 @@ engine::Routine Splash::LoadTheLevel(int a) {
     const float progress = ao->progress();
     loadingRadial->set_fill_amount(progress);
     loadingText->text = std::to_string(static_cast<int>(progress * 100)) + " %";
-    if (progress == kLoadReady) {
+    if (progress == engine::LoadOperation::kHeldProgress) {
       loadingRadial->set_fill_amount(1);
       loadingText->text = "100 %";
       ao->set_allow_activation(true);

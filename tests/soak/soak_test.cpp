@@ -204,6 +204,9 @@ SoakResult soak(uint64_t seed, int minutes) {
   auto load = [&](bool first) {
     if (first) game.enter_scene("gamePlay", 1, "easy");
     else game.world().scenes().load(game.world().scenes().active_index());
+    // The counts are read standing still: a walk key held through the reload would have the
+    // player's footsteps sounding, one voice more than a still first load.
+    if (auto* input = game.world().find_system<engine::InputSystem>()) input->queue_release_all();
     for (int i = 0; i < kSettleFrames; ++i) game.frame(kDt);
     SoakCounts now = counts_of(game.world());
     // A one-shot the bot's last press started (a button's click on the persistent sound

@@ -149,6 +149,33 @@ TEST(UiHitTest, ArrowsMoveTheSelectionAndEnterClicks) {
   (void)right;
 }
 
+TEST(UiHitTest, HighlightBindingsRunOnceEachTimeAnElementBecomesHighlighted) {
+  UiFixture f;
+  Object& canvas = f.canvas();
+  Button& a = f.button(canvas, "a", {-200, 0}, {100, 60});
+  Button& b = f.button(canvas, "b", {200, 0}, {100, 60});
+  a.on_highlighted = {testing_support::binding_to(f.recorder, "Note", "over a")};
+  b.on_highlighted = {testing_support::binding_to(f.recorder, "Note", "over b")};
+  f.input.queue_pointer_move(f.centre_of(a.object()));
+  f.frame();
+  f.frame();
+  f.input.queue_pointer_move(f.centre_of(a.object()) + Vec2(10, 5));
+  f.frame();
+  EXPECT_EQ(f.recorder.notes, (Notes{"over a"})) << "not again while the pointer stays on it";
+  f.input.queue_pointer_move(f.centre_of(b.object()));
+  f.frame();
+  f.input.queue_pointer_move(f.centre_of(a.object()));
+  f.frame();
+  EXPECT_EQ(f.recorder.notes, (Notes{"over a", "over b", "over a"}));
+  // The arrows highlight too (the first selects the top-left element, a, already under the
+  // pointer); moving on to b highlights b.
+  f.input.queue_pointer_move({0, 700});
+  f.frame();
+  press_key(f, Key::Right);
+  press_key(f, Key::Right);
+  EXPECT_EQ(f.recorder.notes, (Notes{"over a", "over b", "over a", "over a", "over b"}));
+}
+
 TEST(UiHitTest, ShortcutKeysClickShownOperableUncoveredButtons) {
   UiFixture f;
   Object& canvas = f.canvas();

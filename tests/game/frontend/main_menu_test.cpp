@@ -28,7 +28,7 @@ using testing_support::logged_since;
 using testing_support::ServicesWorld;
 
 namespace {
-struct Menu : ServicesWorld {
+struct MainMenuWorld : ServicesWorld {
   Object* root = nullptr;
   MainMenu* menu = nullptr;
   Text* money = nullptr;
@@ -37,7 +37,7 @@ struct Menu : ServicesWorld {
   Slider* music_slider = nullptr;
   Slider* sound_slider = nullptr;
 
-  Menu() {
+  MainMenuWorld() {
     GameManager::ResetInstance();
     Preferences::ResetInstanceForTests();
     root = &t.world().create_object("Menu");
@@ -57,7 +57,7 @@ struct Menu : ServicesWorld {
     menu->musicSlider = music_slider;
     menu->soundSlider = sound_slider;
   }
-  ~Menu() { AudioListener::set_volume(1); }
+  ~MainMenuWorld() { AudioListener::set_volume(1); }
 };
 }  // namespace
 
@@ -70,7 +70,7 @@ TEST(MainMenu, FirstPlayGiftIsGivenOnceAtLevelOneAndShownInTheSameStart) {
   };
   const Case cases[] = {{{}, 1, true, 1}, {0, 1, true, 1}, {1, 1, false, 1}, {2, 1, false, 2}, {0, 2, false, 0}};
   for (const Case& c : cases) {
-    Menu m;
+    MainMenuWorld m;
     m.set_switch("NO_OF_TIMES_PLAYED", c.stage);
     prefs().set_int("coins", 30);
     GameManager::Instance().CurrentLevel = c.level;
@@ -84,7 +84,7 @@ TEST(MainMenu, FirstPlayGiftIsGivenOnceAtLevelOneAndShownInTheSameStart) {
 }
 
 TEST(MainMenu, StartRunsTimeAndSoundAgainAndPlaysTheMenuMusic) {
-  Menu m;
+  MainMenuWorld m;
   set_time_scale(0);
   AudioListener::set_paused(true);
   m.t.frames(1);
@@ -96,7 +96,7 @@ TEST(MainMenu, StartRunsTimeAndSoundAgainAndPlaysTheMenuMusic) {
 }
 
 TEST(MainMenu, SlidersSetTheServicesVolumesInTheSameFrameAndMusicOffMutesEverything) {
-  Menu m;
+  MainMenuWorld m;
   m.t.frames(1);
   EXPECT_FLOAT_EQ(m.music->volume, 0.8f);
   EXPECT_FLOAT_EQ(m.effects->volume, 0.6f);
@@ -111,7 +111,7 @@ TEST(MainMenu, SlidersSetTheServicesVolumesInTheSameFrameAndMusicOffMutesEveryth
 }
 
 TEST(MainMenu, ShareCopiesTheStorePageTextAndTheLinksOpenTheBuildsAddresses) {
-  Menu m;
+  MainMenuWorld m;
   m.t.frames(1);
   m.menu->Share();
   const BuildConfig& build = m.t.world().build();
@@ -125,7 +125,7 @@ TEST(MainMenu, ShareCopiesTheStorePageTextAndTheLinksOpenTheBuildsAddresses) {
 }
 
 TEST(MainMenu, SettingsButtonsOpenAndCloseThePanelAndPlayLeadsToTheModeScreen) {
-  Menu m;
+  MainMenuWorld m;
   m.t.frames(1);
   m.menu->SettingPanelOn();
   EXPECT_TRUE(m.settings->active_self());
@@ -325,7 +325,7 @@ TEST(MainMenu, AdsAtEachMoment) {
   // The start asks for the native banner and the banner; each of these buttons takes an ad break.
   using Button = void (MainMenu::*)();
   for (const Button button : {&MainMenu::PlayBtn, &MainMenu::SettingPanelOn, &MainMenu::Share}) {
-    Menu m;
+    MainMenuWorld m;
     m.video->set_ready("defaultVideo", false);
     m.t.frames(1);
     EXPECT_TRUE(m.ads->is_loading(AdChannel::NativeBanner));
@@ -334,7 +334,7 @@ TEST(MainMenu, AdsAtEachMoment) {
     (m.menu->*button)();
     EXPECT_TRUE(m.ads->is_loading(AdChannel::Interstitial)) << "the break, with no video ready";
   }
-  Menu m;
+  MainMenuWorld m;
   m.t.frames(1);
   m.menu->SettingPanelOff();
   m.menu->OnPrivacyClick();

@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES save_test.cpp)
+set(FOLDER_SOURCES save_test.cpp checkpoint_test.cpp)
