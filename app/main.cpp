@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/content.h"
 #include "app/scenario.h"
 #include "engine/core/log.h"
 #include "engine/data/checker.h"
@@ -64,7 +65,6 @@ int main(int argc, char** argv) {
   CLI::App cli{"Morwick: escape the old woman's house before the time runs out."};
   cli.set_version_flag("--version", std::string("morwick ") + MORWICK_VERSION);
   app::RunOptions o;
-  o.content_dir = MORWICK_CONTENT_DIR;
   bool windowed = false;
   std::string resolution;
   std::optional<float> dt;
@@ -85,12 +85,30 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the random numbers (0 to 18446744073709551615)");
   cli.add_option("--data-dir", o.data_dir, "Folder of the saved progress and settings");
   cli.add_flag("--temp-data", o.temp_data, "Keep saves in a fresh temporary folder, removed at exit");
-  cli.add_option("--content", o.content_dir, "Folder holding config/, scenes/ and assets/");
+  cli.add_option("--content", o.content_dir,
+                 "Folder holding config/, scenes/ and assets/ (default: next to the program, its "
+                 "prefix's share/morwick, or the source tree it was built from)");
   cli.add_option("--frames", o.frames, "Stop after this many frames");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this file");
   CLI::App* check = cli.add_subcommand("check", "Check every scene of the build list and report each problem");
   CLI11_PARSE(cli, argc, argv);
 
+  if (o.content_dir.empty()) {
+    std::vector<std::string> built_in;
+    if (std::string(MORWICK_CONTENT_DIR).size()) built_in.push_back(MORWICK_CONTENT_DIR);
+    built_in.push_back(MORWICK_INSTALL_CONTENT_DIR);
+    const app::ContentSearch search = app::find_content(app::content_candidates(app::executable_path(argv[0]), built_in));
+    if (!search.found) {
+      std::fprintf(stderr, "morwick: cannot find the game's content (config/build.json) in any of:\n");
+      for (const auto& place : search.looked) std::fprintf(stderr, "  %s\n", place.c_str());
+      std::fprintf(stderr, "give its folder with --content\n");
+      return 1;
+    }
+    o.content_dir = *search.found;
+  } else if (!app::holds_content(o.content_dir)) {
+    std::fprintf(stderr, "--content: there is no config/build.json in '%s'\n", o.content_dir.c_str());
+    return 2;
+  }
   if (*check) return run_check(o.content_dir);
   // The level and the mode are what the menus would have chosen on the way to a scene; from
   // the splash screen the player chooses them.
