@@ -67,6 +67,7 @@ void install(engine::World& world, const app::RunOptions& options) {
     if (auto window = SdlWindowSystem::open(wo, error)) {
       size = window->drawable_size();
       in.set_text_input_host(window.get());
+      window->feed_rumbles_of(in);
       factory = window_renderer(window->handle(), size, font);
       // Before input: its events are this frame's.
       world.add_system(std::move(window), system_order::kInput - 10);

@@ -52,7 +52,8 @@ bool GlRenderer::init(std::string& error) {
          scene_.loc("u_pattern_scale"),  scene_.loc("u_ambient"),         scene_.loc("u_eye"),
          scene_.loc("u_light_count"),    scene_.loc("u_light_position"),  scene_.loc("u_light_direction"),
          scene_.loc("u_light_color"),    scene_.loc("u_light_inner"),     scene_.loc("u_fog_mode"),
-         scene_.loc("u_fog"),            scene_.loc("u_fog_range")};
+         scene_.loc("u_fog"),            scene_.loc("u_fog_range"),
+         scene_.loc("u_brightness")};
 
   for (int i = 0; i < kMeshShapeCount; ++i) {
     const MeshData& m = mesh_of(static_cast<MeshShape>(i));
@@ -261,6 +262,7 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
   glUniform1i(su_.fog_mode, static_cast<GLint>(fog.mode));
   glUniform4f(su_.fog, fog.color.r, fog.color.g, fog.color.b, fog.density);
   glUniform2f(su_.fog_range, fog.start, fog.end);
+  glUniform1f(su_.brightness, frame.brightness);
   const int n = static_cast<int>(std::min<size_t>(frame.lights.size(), kMaxLights));
 
   glEnable(GL_DEPTH_TEST);

@@ -76,7 +76,7 @@ class GlRenderer final : public Renderer {
   struct SceneUniforms {
     GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern, pattern_color,
         pattern_scale, ambient, eye, light_count, light_position, light_direction, light_color, light_inner, fog_mode,
-        fog, fog_range;
+        fog, fog_range, brightness;
   };
 
   std::unique_ptr<GlSurface> surface_;

@@ -47,6 +47,7 @@ uniform float u_light_inner[8];    // 1 / (cos inner - cos outer): the cone's so
 uniform int u_fog_mode;
 uniform vec4 u_fog;                // rgb, density
 uniform vec2 u_fog_range;
+uniform float u_brightness;       // the player's brightness setting, 1 as lit
 out vec4 frag;
 
 // A cheap hash without sin(), which software rasterisers pay dearly for.
@@ -143,7 +144,7 @@ void main() {
     if (u_fog_mode == 3) f = exp(-(u_fog.w * dist) * (u_fog.w * dist));
     c = mix(u_fog.rgb, c, f);
   }
-  frag = vec4(c, u_color.a);
+  frag = vec4(c * u_brightness, u_color.a);
 }
 )";
 

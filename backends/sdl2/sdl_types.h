@@ -1,12 +1,15 @@
 #pragma once
-// Type conversions between SDL2 and the engine, kept in one place: keys and screen points.
+// Type conversions between SDL2 and the engine, kept in one place: keys, controller buttons and
+// axes, and screen points.
 
 #include <optional>
+#include <utility>
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/key.h"
 #include "engine/core/math.h"
+#include "engine/input/input_system.h"
 
 namespace engine::sdl {
 
@@ -47,17 +50,39 @@ inline std::optional<Key> key_of(SDL_Scancode code) {
   }
 }
 
-/// A controller button as the key it stands for in menus: the pad moves, A confirms, B and
-/// Back go back.
-inline std::optional<Key> key_of(SDL_GameControllerButton button) {
+/// The engine's pad button of a controller button, or nullopt for buttons it does not name
+/// (the guide button, paddles).
+inline std::optional<PadButton> pad_button_of(SDL_GameControllerButton button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_A: return Key::Enter;
-    case SDL_CONTROLLER_BUTTON_B: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+  }
+}
+
+/// The engine's pad axis of a controller axis and its value: sticks -1..1 with y up (SDL's
+/// y points down), triggers 0..1.
+inline std::optional<std::pair<PadAxis, float>> pad_axis_of(SDL_GameControllerAxis axis, Sint16 raw) {
+  const float v = static_cast<float>(raw) / (raw < 0 ? 32768.0f : 32767.0f);
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return std::pair{PadAxis::LeftX, v};
+    case SDL_CONTROLLER_AXIS_LEFTY: return std::pair{PadAxis::LeftY, -v};
+    case SDL_CONTROLLER_AXIS_RIGHTX: return std::pair{PadAxis::RightX, v};
+    case SDL_CONTROLLER_AXIS_RIGHTY: return std::pair{PadAxis::RightY, -v};
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return std::pair{PadAxis::LeftTrigger, v};
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return std::pair{PadAxis::RightTrigger, v};
     default: return std::nullopt;
   }
 }

@@ -1,7 +1,10 @@
 #include "backends/sdl2/sdl_window.h"
 
+#include <algorithm>
+
 #include "backends/sdl2/driver_allocations.h"
 #include "backends/sdl2/sdl_types.h"
+#include "engine/comfort/comfort_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -41,6 +44,7 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(const WindowOptions& opti
 
 SdlWindowSystem::~SdlWindowSystem() {
   if (&clipboard() == this) set_clipboard(nullptr);
+  if (rumble_input_) rumble_input_->set_rumble_host(nullptr);
   for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -64,6 +68,12 @@ bool SdlWindowSystem::fullscreen() const {
 void SdlWindowSystem::set_fullscreen(bool on) {
   if (SDL_SetWindowFullscreen(handle_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     log_warning("window: cannot {} full screen: {}", on ? "enter" : "leave", SDL_GetError());
+}
+
+bool SdlWindowSystem::pauses_on_focus_loss() const {
+  // The player's setting, when the comfort settings are installed; else the build's.
+  if (comfort_system()) return comfort_settings().pause_on_focus_loss;
+  return pause_on_focus_loss_;
 }
 
 void SdlWindowSystem::resized(World& world) { set_screen_size(world, drawable_size()); }
@@ -120,7 +130,7 @@ void SdlWindowSystem::begin_frame(World& world) {
           case SDL_WINDOWEVENT_MINIMIZED:
             focused_ = false;
             in.queue_release_all();  // its key-up events go to another window
-            if (pause_on_focus_loss_) world.set_focus_lost(true);
+            if (pauses_on_focus_loss()) world.set_focus_lost(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED:
@@ -179,25 +189,53 @@ void SdlWindowSystem::begin_frame(World& world) {
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
-          controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+          const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+          if (controllers_.contains(id)) {
+            SDL_GameControllerClose(c);  // the same device announced twice at start-up
+            break;
+          }
+          controllers_[id] = c;
+          latest_controller_ = id;
+          const char* name = SDL_GameControllerName(c);
+          in.queue_pad_connected(true, name ? name : "");
+        }
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
         if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
           SDL_GameControllerClose(it->second);
           controllers_.erase(it);
+          // The game reads one controller: the latest one still there.
+          latest_controller_ = controllers_.empty() ? -1 : controllers_.rbegin()->first;
+          if (controllers_.empty()) in.queue_pad_connected(false);
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        if (auto key = sdl::key_of(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
-          in.queue_key(*key, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (auto b = sdl::pad_button_of(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+          in.queue_pad_button(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (auto a = sdl::pad_axis_of(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value))
+          in.queue_pad_axis(a->first, a->second);
         break;
       default:
         break;
     }
   }
   sync_pointer_capture();  // a focus lost in this frame's events gives the pointer back now
+}
+
+void SdlWindowSystem::rumble(float strength, float seconds) {
+  auto it = controllers_.find(latest_controller_);
+  if (it == controllers_.end()) return;
+  const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+  const auto ms = static_cast<Uint32>(std::max(seconds, 0.0f) * 1000.0f);
+  // A controller without motors says so once; the game plays on.
+  if (SDL_GameControllerRumble(it->second, level, level, ms) != 0 && !warned_rumble_) {
+    warned_rumble_ = true;
+    log_info("window: the controller cannot rumble: {}", SDL_GetError());
+  }
 }
 
 void SdlWindowSystem::start_text_input(Vec4 rect) {

@@ -8,8 +8,9 @@
 /// it stops game time and commits the store (`pause_on_focus_loss`, on by default), and the
 /// pointer captured for mouse look while the game asks for it and the window has the focus
 /// (relative mouse mode: hidden, held in the window, movement only).
-/// Lacks: several windows, controller sticks (the pad's buttons move the UI selection; the
-/// sticks are not read).
+/// Game controllers are opened as they are plugged in and closed as they go; the latest one
+/// feeds the input system's pad (buttons, sticks, triggers) and rumbles on request.
+/// Lacks: several windows, several controllers read at once.
 /// Links: SDL2.
 
 #include <map>
@@ -33,7 +34,7 @@ struct WindowOptions {
   bool pause_on_focus_loss = true;
 };
 
-class SdlWindowSystem final : public System, public TextInputHost, public Clipboard {
+class SdlWindowSystem final : public System, public TextInputHost, public Clipboard, public RumbleHost {
  public:
   /// Opens the window; nullptr with `error` set (no display, no OpenGL).
   static std::unique_ptr<SdlWindowSystem> open(const WindowOptions& options, std::string& error);
@@ -45,6 +46,9 @@ class SdlWindowSystem final : public System, public TextInputHost, public Clipbo
   bool fullscreen() const;
   void set_fullscreen(bool on);
   bool pause_on_focus_loss() const { return pause_on_focus_loss_; }
+  /// What losing the focus does now: the player's comfort setting when there is one, else
+  /// `pause_on_focus_loss`.
+  bool pauses_on_focus_loss() const;
   void set_pause_on_focus_loss(bool on) { pause_on_focus_loss_ = on; }
 
   /// Step 1: polls SDL's events into the input system, handles resizes, focus and quitting.
@@ -54,6 +58,13 @@ class SdlWindowSystem final : public System, public TextInputHost, public Clipbo
   void stop_text_input() override;
   void set_text(std::string_view text) override;
   std::string text() const override;
+  /// Rumbles the latest connected controller (both motors).
+  void rumble(float strength, float seconds) override;
+  /// Sends the input system's rumbles to this window's controllers until it closes.
+  void feed_rumbles_of(InputSystem& in) {
+    rumble_input_ = &in;
+    in.set_rumble_host(this);
+  }
 
  private:
   SdlWindowSystem() = default;
@@ -71,6 +82,9 @@ class SdlWindowSystem final : public System, public TextInputHost, public Clipbo
   std::map<SDL_FingerID, int> fingers_;
   int next_finger_ = 1;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  SDL_JoystickID latest_controller_ = -1;
+  bool warned_rumble_ = false;
+  InputSystem* rumble_input_ = nullptr;
 };
 
 /// Sets the screen size of the input, UI and render systems of `world` (when installed).

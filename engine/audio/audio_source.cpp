@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/caption_service.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
 
@@ -12,7 +13,6 @@ MORWICK_ENGINE_COMPONENT(AudioSource);
 
 namespace {
 uint32_t g_next_id = 1;
-float clamp_volume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float clamp_pitch(float p) { return std::clamp(p, 0.0f, 3.0f); }
 }  // namespace
 
@@ -25,7 +25,8 @@ void AudioSource::play() {
   const AudioClip* c = clip.get();
   if (!sys || !c || !is_live()) return;
   paused_ = false;
-  sys->mixer().play(id_, *c, clamp_volume(volume), 1, clamp_pitch(pitch), loop, false);
+  sys->mixer().play(id_, *c, sys->heard_volume(*this), 1, clamp_pitch(pitch), loop, false);
+  post_caption(*c);
 }
 
 void AudioSource::stop() {
@@ -56,7 +57,13 @@ float AudioSource::time() const {
 void AudioSource::play_one_shot(const AudioClip* one, float volume_scale) {
   AudioSystem* sys = system();
   if (!sys || !one || !is_live()) return;
-  sys->mixer().play(id_, *one, clamp_volume(volume), std::max(volume_scale, 0.0f), clamp_pitch(pitch), false, true);
+  sys->mixer().play(id_, *one, sys->heard_volume(*this), std::max(volume_scale, 0.0f), clamp_pitch(pitch), false, true);
+  post_caption(*one);
+}
+
+void AudioSource::post_caption(const AudioClip& sound) const {
+  if (CaptionService* captions = caption_service())
+    captions->sound_started(caption, sound.name(), transform().position(), located);
 }
 
 void AudioSource::on_enable() {
@@ -79,6 +86,9 @@ void AudioSource::describe(SchemaBuilder<AudioSource>& s) {
       .field("pan", &AudioSource::pan)
       .field("loop", &AudioSource::loop)
       .field("play_on_enable", &AudioSource::play_on_enable)
+      .field("bus", &AudioSource::bus)
+      .field("caption", &AudioSource::caption)
+      .field("located", &AudioSource::located)
       .property<bool>(
           "playing", [](const AudioSource& a) { return a.is_playing(); }, {}, false)
       .method("play", &AudioSource::play)

@@ -15,6 +15,10 @@ namespace engine {
 
 class AudioSystem;
 
+/// Which of the player's volumes a source follows (besides the master volume).
+enum class AudioBus { Effects, Music, Voice };
+MORWICK_ENUM_NAMES(AudioBus, "Effects", "Music", "Voice")
+
 class AudioSource final : public Component {
  public:
   AudioSource();
@@ -26,6 +30,14 @@ class AudioSource final : public Component {
   float pan = 0;
   bool loop = false;
   bool play_on_enable = false;
+  /// The volume setting it follows.
+  AudioBus bus = AudioBus::Effects;
+  /// Shown while captions are on whenever the source starts a sound ("[a door creaks]"); empty:
+  /// the sound goes uncaptioned, or takes its clip's caption from the caption service's table.
+  std::string caption;
+  /// The sound comes from where the source is (its caption points there when it is off
+  /// screen); false for sounds heard everywhere alike (a countdown, music).
+  bool located = true;
 
   /// Plays the clip from its start (nothing without a clip or an audio system).
   void play();
@@ -40,6 +52,7 @@ class AudioSource final : public Component {
   /// Seconds into the clip.
   float time() const;
   /// Plays `one` once at `volume_scale` × the source's volume, overlapping whatever plays.
+  /// A one-shot is captioned like the clip.
   void play_one_shot(const AudioClip* one, float volume_scale = 1);
   /// `play_one_shot` for bindings and events.
   void play_one_shot_named(AssetRef<AudioClip> one, float volume_scale) { play_one_shot(one.get(), volume_scale); }
@@ -52,6 +65,8 @@ class AudioSource final : public Component {
  private:
   friend class AudioSystem;
   AudioSystem* system() const;
+  /// Hands the sound's caption to the caption service, when there is one.
+  void post_caption(const AudioClip& sound) const;
   uint32_t id_;
   bool paused_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
@@ -21,19 +22,32 @@ AudioSystem::~AudioSystem() { output_->stop(); }
 
 void AudioSystem::set_paused(bool paused) {
   paused_ = paused;
-  mixer_.set_listener(volume_, paused_);
+  mixer_.set_listener(volume_ * master_, paused_);
 }
 
 void AudioSystem::set_volume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
-  mixer_.set_listener(volume_, paused_);
+  mixer_.set_listener(volume_ * master_, paused_);
+}
+
+void AudioSystem::set_master_volume(float volume) {
+  master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+  mixer_.set_listener(volume_ * master_, paused_);
+}
+
+void AudioSystem::set_bus_volume(AudioBus bus, float volume) {
+  buses_[static_cast<size_t>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
+float AudioSystem::heard_volume(const AudioSource& s) const {
+  return std::clamp(s.volume, 0.0f, 1.0f) * bus_volume(s.bus);
 }
 
 void AudioSystem::add(AudioSource& source) { sources_.add(source); }
 void AudioSystem::remove(AudioSource& source) { sources_.remove(source); }
 
 void AudioSystem::refresh(const AudioSource& s) {
-  mixer_.set_source(s.id_, std::clamp(s.volume, 0.0f, 1.0f), std::clamp(s.pitch, 0.0f, 3.0f), s.loop, s.paused_,
+  mixer_.set_source(s.id_, heard_volume(s), std::clamp(s.pitch, 0.0f, 3.0f), s.loop, s.paused_,
                     std::clamp(s.pan, -1.0f, 1.0f));
 }
 

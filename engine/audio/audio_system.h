@@ -3,9 +3,11 @@
 /// mixer and moves the output on by the frame's real time. It owns the mixer, the output and
 /// the global listener (volume and pause).
 
+#include <array>
 #include <memory>
 
 #include "engine/audio/audio_output.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/ref_list.h"
 #include "engine/core/system.h"
@@ -27,6 +29,14 @@ class AudioSystem final : public System {
   bool paused() const { return paused_; }
   void set_volume(float volume);
   float volume() const { return volume_; }
+  /// The player's volumes (0..1): the master volume scales everything with the listener's,
+  /// a bus's volume the sources that follow it.
+  void set_master_volume(float volume);
+  float master_volume() const { return master_; }
+  void set_bus_volume(AudioBus bus, float volume);
+  float bus_volume(AudioBus bus) const { return buses_[static_cast<size_t>(bus)]; }
+  /// The source's volume as mixed: its own × its bus's.
+  float heard_volume(const AudioSource& source) const;
 
   void add(AudioSource& source);
   void remove(AudioSource& source);
@@ -41,6 +51,8 @@ class AudioSystem final : public System {
   RefList<AudioSource> sources_;
   bool paused_ = false;
   float volume_ = 1;
+  float master_ = 1;
+  std::array<float, 3> buses_{1, 1, 1};
 };
 
 /// The audio system of the running world, or nullptr.

@@ -1,6 +1,7 @@
 #include "engine/input/input_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
@@ -18,6 +19,36 @@ InputSystem::InputSystem() {
   buttons_["Brake"] = {Key::Space};
   buttons_["Cancel"] = {Key::Escape};
   buttons_["Submit"] = {Key::Enter};
+  // Menus on a pad: the cross moves the selection, A confirms, B, Back and Start go back.
+  map_pad_button(PadButton::DpadUp, Key::Up);
+  map_pad_button(PadButton::DpadDown, Key::Down);
+  map_pad_button(PadButton::DpadLeft, Key::Left);
+  map_pad_button(PadButton::DpadRight, Key::Right);
+  map_pad_button(PadButton::A, Key::Enter);
+  map_pad_button(PadButton::B, Key::Escape);
+  map_pad_button(PadButton::Back, Key::Escape);
+  map_pad_button(PadButton::Start, Key::Escape);
+}
+
+std::string_view pad_button_label(PadButton button) {
+  switch (button) {
+    case PadButton::A: return "A";
+    case PadButton::B: return "B";
+    case PadButton::X: return "X";
+    case PadButton::Y: return "Y";
+    case PadButton::Back: return "Back";
+    case PadButton::Start: return "Start";
+    case PadButton::LeftStick: return "L3";
+    case PadButton::RightStick: return "R3";
+    case PadButton::LeftShoulder: return "LB";
+    case PadButton::RightShoulder: return "RB";
+    case PadButton::DpadUp: return "Up";
+    case PadButton::DpadDown: return "Down";
+    case PadButton::DpadLeft: return "Left";
+    case PadButton::DpadRight: return "Right";
+    case PadButton::Count: break;
+  }
+  return "?";
 }
 
 // ---- feeding ----------------------------------------------------------------------------------
@@ -34,7 +65,60 @@ void InputSystem::push(EventKind kind, int code, bool down, Vec2 position, float
 
 void InputSystem::queue_key(Key key, bool down) {
   MORWICK_ASSERT(valid_key(key), "queue_key needs a real key, not Key::None or Key::Count");
-  push(EventKind::Key, static_cast<int>(key), down);
+  Event e{EventKind::Key};
+  // The bindings are read as the key arrives, so its release matches its press.
+  e.code = static_cast<int>(bindings_.translate(key));
+  e.down = down;
+  e.raw = key;
+  queue_.push_back(std::move(e));
+}
+
+void InputSystem::queue_pad_connected(bool connected, std::string_view name) {
+  Event e{EventKind::PadConnected};
+  e.down = connected;
+  e.text = std::string(name);
+  queue_.push_back(std::move(e));
+}
+
+void InputSystem::queue_pad_button(PadButton button, bool down) {
+  MORWICK_ASSERT(button < PadButton::Count, "queue_pad_button needs a real button, not PadButton::Count");
+  push(EventKind::PadButton, static_cast<int>(button), down);
+  for (Key k : pad_keys(button)) {
+    Event e{EventKind::Key};
+    e.code = static_cast<int>(k);
+    e.down = down;
+    e.from_pad = true;
+    queue_.push_back(std::move(e));
+  }
+}
+
+void InputSystem::queue_pad_axis(PadAxis axis, float value) {
+  MORWICK_ASSERT(axis < PadAxis::Count, "queue_pad_axis needs a real axis, not PadAxis::Count");
+  push(EventKind::PadAxis, static_cast<int>(axis), false, {0, 0}, std::clamp(value, -1.0f, 1.0f));
+}
+
+void InputSystem::map_pad_button(PadButton button, Key key) {
+  MORWICK_ASSERT(button < PadButton::Count && valid_key(key), "map_pad_button needs a real button and key");
+  auto& keys = pad_keys_[static_cast<size_t>(button)];
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+}
+
+PadButton InputSystem::pad_button_for(Key key) const {
+  for (size_t b = 0; b < pad_keys_.size(); ++b)
+    if (std::find(pad_keys_[b].begin(), pad_keys_[b].end(), key) != pad_keys_[b].end()) return static_cast<PadButton>(b);
+  return PadButton::Count;
+}
+
+Vec2 InputSystem::pad_look() const {
+  Vec2 v{pad_axis(PadAxis::RightX), pad_axis(PadAxis::RightY)};
+  return glm::length(v) < kPadDeadZone ? Vec2(0) : v;
+}
+
+void InputSystem::rumble(float strength, float seconds) {
+  last_rumble_.strength = std::clamp(strength, 0.0f, 1.0f);
+  last_rumble_.seconds = std::max(seconds, 0.0f);
+  ++last_rumble_.count;
+  if (pad_connected_ && rumble_host_) rumble_host_->rumble(last_rumble_.strength, last_rumble_.seconds);
 }
 
 void InputSystem::queue_pointer_move(Vec2 position) { push(EventKind::PointerMove, 0, false, position); }
@@ -96,6 +180,7 @@ void InputSystem::begin_frame(World&) {
   pointer_delta_ = {0, 0};
   scroll_ = 0;
   text_.clear();
+  raw_key_down_ = Key::None;
   while (!queue_.empty()) {
     if (queue_.front().kind == EventKind::Break) {
       queue_.pop_front();
@@ -109,6 +194,9 @@ void InputSystem::begin_frame(World&) {
 bool InputSystem::apply(const Event& e) {
   switch (e.kind) {
     case EventKind::Key: {
+      last_device_ = e.from_pad ? InputDevice::Pad : InputDevice::KeyboardMouse;
+      if (e.down && e.raw != Key::None && raw_key_down_ == Key::None) raw_key_down_ = e.raw;
+      if (e.code == static_cast<int>(Key::None)) return true;  // a default key its action has left
       const size_t k = static_cast<size_t>(e.code);
       if (e.down) {
         if (held_[k]) return true;  // auto-repeat
@@ -123,6 +211,7 @@ bool InputSystem::apply(const Event& e) {
       return true;
     }
     case EventKind::PointerButton: {
+      last_device_ = InputDevice::KeyboardMouse;
       const size_t b = static_cast<size_t>(e.code);
       if (e.down) {
         if (pointer_held_[b]) return true;
@@ -153,12 +242,32 @@ bool InputSystem::apply(const Event& e) {
       scroll_ += e.amount;
       return true;
     case EventKind::Touch:
+      last_device_ = InputDevice::Touch;
       return apply_touch(e.code, e.position, e.phase);
     case EventKind::Text:
       text_ += e.text;
       return true;
     case EventKind::ReleaseAll:
       release_everything();
+      return true;
+    case EventKind::PadConnected:
+      pad_connected_ = e.down;
+      if (e.down) {
+        log_info("input: controller connected: {}", e.text.empty() ? "unnamed" : e.text);
+      } else {
+        log_info("input: controller removed");
+        pad_held_.fill(false);
+        pad_axes_.fill(0);
+        if (last_device_ == InputDevice::Pad) last_device_ = InputDevice::KeyboardMouse;
+      }
+      return true;
+    case EventKind::PadButton:
+      pad_held_[static_cast<size_t>(e.code)] = e.down;
+      last_device_ = InputDevice::Pad;
+      return true;
+    case EventKind::PadAxis:
+      pad_axes_[static_cast<size_t>(e.code)] = e.amount;
+      if (std::abs(e.amount) >= kPadDeadZone) last_device_ = InputDevice::Pad;
       return true;
     case EventKind::Break:
       return false;
@@ -211,6 +320,8 @@ void InputSystem::release_everything() {
   for (Touch& t : touches_)
     if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
   feeds_.clear();
+  pad_held_.fill(false);
+  pad_axes_.fill(0);
 }
 
 // ---- reading ----------------------------------------------------------------------------------
@@ -225,9 +336,14 @@ float InputSystem::axis(std::string_view name) const {
   auto pair = [this](Key plus1, Key plus2, Key minus1, Key minus2) {
     return ((key(plus1) || key(plus2)) ? 1.0f : 0.0f) - ((key(minus1) || key(minus2)) ? 1.0f : 0.0f);
   };
+  auto stick = [this](PadAxis a) {
+    const float v = pad_axis(a);
+    return std::abs(v) < kPadDeadZone ? 0.0f : v;
+  };
   if (name == "Horizontal")
-    return std::clamp(pair(Key::D, Key::Right, Key::A, Key::Left) + axis_feed(name), -1.0f, 1.0f);
-  if (name == "Vertical") return std::clamp(pair(Key::W, Key::Up, Key::S, Key::Down) + axis_feed(name), -1.0f, 1.0f);
+    return std::clamp(pair(Key::D, Key::Right, Key::A, Key::Left) + axis_feed(name) + stick(PadAxis::LeftX), -1.0f, 1.0f);
+  if (name == "Vertical")
+    return std::clamp(pair(Key::W, Key::Up, Key::S, Key::Down) + axis_feed(name) + stick(PadAxis::LeftY), -1.0f, 1.0f);
   if (name == "Mouse ScrollWheel") return scroll_ * 0.1f;
   if (name == "Mouse X") return pointer_delta_.x * 0.1f;
   if (name == "Mouse Y") return pointer_delta_.y * 0.1f;

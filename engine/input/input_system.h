@@ -11,6 +11,12 @@
 /// (the on-screen joystick), clamped to -1..1; "Mouse ScrollWheel" (0.1 per wheel notch, this
 /// frame); "Mouse X", "Mouse Y" (pointer movement this frame, 0.1 per pixel).
 /// Buttons: "Brake" (Space), "Cancel" (Escape), "Submit" (Enter).
+/// Keys pass through the player's key bindings (`bindings()`) as they are queued, so the game
+/// reads the keys it was written for whatever the player rebound.
+/// A game controller (one at a time, the latest connected) is fed by the window: its left
+/// stick adds to "Horizontal" and "Vertical", its right stick is read by `pad_look`, and each
+/// button stands for the keys mapped to it (`map_pad_button`; the pad and A/B stand for the
+/// arrows, Enter and Escape in menus).
 /// Screen positions are pixels with the origin at the bottom left and y up, like the UI.
 
 #include <array>
@@ -24,6 +30,7 @@
 #include "engine/core/key.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/input/key_bindings.h"
 #include "engine/input/touch.h"
 
 namespace engine {
@@ -39,6 +46,36 @@ class TextInputHost {
   /// Text is wanted for a field at `rect` (screen pixels: x, y, width, height).
   virtual void start_text_input(Vec4 rect) = 0;
   virtual void stop_text_input() = 0;
+};
+
+/// A game controller's buttons, by their place on a standard pad.
+enum class PadButton {
+  A, B, X, Y, Back, Start, LeftStick, RightStick, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
+MORWICK_ENUM_NAMES(PadButton, "A", "B", "X", "Y", "Back", "Start", "LeftStick", "RightStick", "LeftShoulder",
+                   "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight")
+/// What an on-screen prompt shows for a pad button ("A", "LB", "L3").
+std::string_view pad_button_label(PadButton button);
+
+/// A game controller's sticks (x right, y up, -1..1) and triggers (0..1).
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+/// Where the latest input came from: prompts follow it.
+enum class InputDevice { KeyboardMouse, Touch, Pad };
+
+/// What rumbles a controller (the SDL window); without one, a rumble is only recorded.
+class RumbleHost {
+ public:
+  virtual ~RumbleHost() = default;
+  /// Rumbles the connected controller at `strength` (0..1) for `seconds`.
+  virtual void rumble(float strength, float seconds) = 0;
+};
+
+/// The latest rumble asked for, for tests and logs.
+struct RumbleRequest {
+  float strength = 0;
+  float seconds = 0;
+  int count = 0;
 };
 
 class InputSystem final : public System {
@@ -65,6 +102,12 @@ class InputSystem final : public System {
   /// Lets go of every key, button and touch (the window lost focus: its key-up events never
   /// arrive). Applied at the next frame like any event.
   void queue_release_all();
+  /// A controller was connected (its name, for the log) or the connected one removed.
+  void queue_pad_connected(bool connected, std::string_view name = {});
+  /// A controller button went down or up; it stands for the keys mapped to it.
+  void queue_pad_button(PadButton button, bool down);
+  /// A stick or trigger moved to `value`.
+  void queue_pad_axis(PadAxis axis, float value);
   /// A value added to an axis until changed (the on-screen joystick feeds "Horizontal" and
   /// "Vertical"); 0 removes it. Takes effect at once.
   void set_axis_feed(std::string_view axis, float value);
@@ -92,6 +135,34 @@ class InputSystem final : public System {
   bool button(std::string_view name) const;
   bool button_down(std::string_view name) const;
   bool button_up(std::string_view name) const;
+
+  // ---- bindings and controllers --------------------------------------------------------
+  /// The player's key bindings; keys queued from now on pass through them.
+  KeyBindings& bindings() { return bindings_; }
+  const KeyBindings& bindings() const { return bindings_; }
+  /// The first physical key that went down in this frame, before the bindings (a settings
+  /// screen waiting for the key to bind), or Key::None.
+  Key raw_key_down() const { return raw_key_down_; }
+  /// Adds `key` to the keys a pad button stands for.
+  void map_pad_button(PadButton button, Key key);
+  const std::vector<Key>& pad_keys(PadButton button) const { return pad_keys_[static_cast<size_t>(button)]; }
+  /// The pad button that stands for `key` (the first mapped), or PadButton::Count.
+  PadButton pad_button_for(Key key) const;
+  /// A controller is connected.
+  bool pad_connected() const { return pad_connected_; }
+  bool pad_button(PadButton b) const { return pad_held_[static_cast<size_t>(b)]; }
+  /// A stick or trigger as it is, without a dead zone.
+  float pad_axis(PadAxis a) const { return pad_axes_[static_cast<size_t>(a)]; }
+  /// The right stick past its dead zone (x right, y up, -1..1): how fast to look.
+  Vec2 pad_look() const;
+  /// Stick travel that counts as nothing (worn sticks rest off centre).
+  static constexpr float kPadDeadZone = 0.2f;
+  /// Where the latest input came from.
+  InputDevice last_device() const { return last_device_; }
+  /// Rumbles the controller, when one is connected (through the host), and records the request.
+  void rumble(float strength, float seconds);
+  const RumbleRequest& last_rumble() const { return last_rumble_; }
+  void set_rumble_host(RumbleHost* host) { rumble_host_ = host; }
 
   // ---- pointer ----------------------------------------------------------------------------
   Vec2 pointer_position() const { return pointer_; }
@@ -134,7 +205,7 @@ class InputSystem final : public System {
   void set_screen_size(Vec2 size);
 
  private:
-  enum class EventKind { Key, PointerMove, PointerMotion, PointerButton, Scroll, Touch, Text, Break, ReleaseAll };
+  enum class EventKind { Key, PointerMove, PointerMotion, PointerButton, Scroll, Touch, Text, Break, ReleaseAll, PadConnected, PadButton, PadAxis };
   struct Event {
     EventKind kind;
     int code = 0;  // key, button, touch id
@@ -143,6 +214,8 @@ class InputSystem final : public System {
     float amount = 0;
     TouchPhase phase = TouchPhase::Began;
     std::string text;
+    Key raw = Key::None;  // the physical key, before the bindings
+    bool from_pad = false;
   };
   static size_t index(PointerButton b) { return static_cast<size_t>(b); }
   void push(EventKind kind, int code, bool down = false, Vec2 position = {0, 0}, float amount = 0,
@@ -154,6 +227,15 @@ class InputSystem final : public System {
   const std::vector<Key>* button_keys(std::string_view name) const;
 
   std::deque<Event> queue_;
+  KeyBindings bindings_;
+  Key raw_key_down_ = Key::None;
+  std::array<std::vector<Key>, static_cast<size_t>(PadButton::Count)> pad_keys_;
+  std::array<bool, static_cast<size_t>(PadButton::Count)> pad_held_{};
+  std::array<float, static_cast<size_t>(PadAxis::Count)> pad_axes_{};
+  bool pad_connected_ = false;
+  InputDevice last_device_ = InputDevice::KeyboardMouse;
+  RumbleHost* rumble_host_ = nullptr;
+  RumbleRequest last_rumble_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{}, released_{};
   std::array<bool, kPointerButtonCount> pointer_held_{}, pointer_pressed_{}, pointer_released_{};
   Vec2 pointer_{0, 0};

@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES clipboard.cpp input_system.cpp)
+set(FOLDER_SOURCES clipboard.cpp input_system.cpp key_bindings.cpp)

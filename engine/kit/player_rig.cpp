@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/comfort/comfort_system.h"
 #include "engine/core/object.h"
+#include "engine/render/camera.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/kit/joystick.h"
@@ -46,7 +48,39 @@ void PlayerRig::on_create() {
     cam.transform().set_local_position({0, eye_height, 0});
     camera = &cam;
   }
+  if (Object* cam = camera.get())
+    if (const Camera* c = cam->get_component<Camera>()) own_fov_ = c->field_of_view;
   read_look();
+}
+
+void PlayerRig::apply_field_of_view() {
+  Object* cam = camera.get();
+  Camera* c = cam ? cam->get_component<Camera>() : nullptr;
+  if (!c) return;
+  const float wanted = comfort_settings().field_of_view;
+  c->field_of_view = wanted > 0 ? wanted : own_fov_;
+}
+
+bool PlayerRig::running() const {
+  if (run_speed <= walk_speed) return false;
+  return comfort_settings().toggle_run ? run_toggled_ : input().key(input().bindings().default_of("run"));
+}
+
+void PlayerRig::apply_head_bob(float speed_share) {
+  Object* cam = camera.get();
+  if (!cam || head_bob <= 0) return;
+  const float seconds = delta_time();
+  if (comfort_settings().head_bob && speed_share > 0.05f) {
+    // About two steps a second at a walk, quicker at a run.
+    bob_phase_ = std::fmod(bob_phase_ + seconds * 2.0f * glm::pi<float>() * 1.8f * speed_share, 2.0f * glm::pi<float>());
+  } else {
+    bob_phase_ = 0;  // standing still, or bob switched off: the eye stays level
+  }
+  const float offset = std::sin(bob_phase_) * head_bob * std::min(speed_share, 1.0f);
+  Vec3 p = cam->transform().local_position();
+  p.y += offset - bob_offset_;
+  bob_offset_ = offset;
+  cam->transform().set_local_position(p);
 }
 
 void PlayerRig::read_look() {
@@ -89,11 +123,23 @@ bool PlayerRig::view_off() const {
 
 void PlayerRig::on_frame() {
   InputSystem& in = input();
+  const ComfortSettings& comfort = comfort_settings();
+  apply_field_of_view();
+  if (comfort.toggle_run && in.key_down(in.bindings().default_of("run"))) run_toggled_ = !run_toggled_;
+  if (!comfort.toggle_run) run_toggled_ = false;
+  // Degrees: x to the right, y upward, as the player moved.
   Vec2 look(0);
-  if (TouchLookArea* area = look_area.get()) look += area->take_drag();
+  if (TouchLookArea* area = look_area.get()) look += area->take_drag() * look_sensitivity * comfort.touch_sensitivity;
   if (view_off()) return;
-  if (mouse_look && (in.pointer_held(PointerButton::Right) || in.pointer_captured())) look += in.pointer_delta();
-  if (look != Vec2(0)) add_look(Vec2(look.x, -look.y) * look_sensitivity);
+  if (mouse_look && (in.pointer_held(PointerButton::Right) || in.pointer_captured()))
+    look += in.pointer_delta() * look_sensitivity * comfort.mouse_sensitivity;
+  look += in.pad_look() * pad_look_speed * delta_time() * comfort.mouse_sensitivity;
+  if (comfort.invert_look) look.y = -look.y;
+  if (look != Vec2(0)) add_look(Vec2(look.x, -look.y));
+  if (const RigidBody* b = body()) {
+    const Vec3 v = b->velocity();
+    apply_head_bob(walk_speed > 0 ? std::sqrt(v.x * v.x + v.z * v.z) / walk_speed : 0.0f);
+  }
 }
 
 void PlayerRig::on_physics_step() {
@@ -111,7 +157,8 @@ void PlayerRig::on_physics_step() {
   flat_right.y = 0;
   if (glm::length(flat_forward) > 1e-6f) flat_forward = glm::normalize(flat_forward);
   if (glm::length(flat_right) > 1e-6f) flat_right = glm::normalize(flat_right);
-  const Vec3 wanted = (flat_right * walk.x + flat_forward * walk.y) * walk_speed;
+  const float speed = running() ? run_speed : walk_speed;
+  const Vec3 wanted = (flat_right * walk.x + flat_forward * walk.y) * speed;
   const Vec3 v = b->velocity();
   // Walking sets the horizontal velocity; falling keeps the vertical one.
   b->set_velocity({wanted.x, v.y, wanted.z});
@@ -127,6 +174,9 @@ void PlayerRig::on_disable() {
 void PlayerRig::describe(SchemaBuilder<PlayerRig>& s) {
   s.field("walk_speed", &PlayerRig::walk_speed)
       .field("look_sensitivity", &PlayerRig::look_sensitivity)
+      .field("pad_look_speed", &PlayerRig::pad_look_speed)
+      .field("run_speed", &PlayerRig::run_speed)
+      .field("head_bob", &PlayerRig::head_bob)
       .field("eye_height", &PlayerRig::eye_height)
       .field("radius", &PlayerRig::radius)
       .field("height", &PlayerRig::height)
@@ -140,6 +190,7 @@ void PlayerRig::describe(SchemaBuilder<PlayerRig>& s) {
       .property<Vec2>("move", [](const PlayerRig& r) { return r.move(); }, [](PlayerRig& r, Vec2 m) { r.set_move(m); }, false)
       .property<float>("yaw", [](const PlayerRig& r) { return r.yaw(); }, nullptr, false)
       .property<float>("pitch", [](const PlayerRig& r) { return r.pitch(); }, nullptr, false)
+      .property<bool>("running", [](const PlayerRig& r) { return r.running(); }, nullptr, false)
       .method("add_look", &PlayerRig::add_look)
       .method("look_at", &PlayerRig::look_at);
 }

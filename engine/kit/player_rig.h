@@ -12,7 +12,12 @@
 /// teleports it. Turning left and right turns the object; looking up and down tilts the camera.
 /// While the camera is switched off (the player hides somewhere with another view) the rig
 /// neither walks nor turns by input. A captured pointer (`InputSystem::pointer_captured`) looks
-/// without a button held.
+/// without a button held; a controller's right stick looks too.
+///
+/// The player's comfort settings (`comfort_settings()`) scale the look for the mouse and for
+/// touch, invert it, set the camera's field of view (its own when 0), switch the head bob and
+/// choose whether the "run" action is held or toggled. A rig runs only when its `run_speed`
+/// is above its `walk_speed`, and bobs only when `head_bob` is above 0.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -32,6 +37,13 @@ class PlayerRig final : public Component {
   float walk_speed = 2.5f;
   /// Degrees turned per pixel of drag or mouse movement.
   float look_sensitivity = 0.2f;
+  /// Degrees per second turned with a controller's right stick all the way over.
+  float pad_look_speed = 150.0f;
+  /// Metres per second while running (the "run" action's key held, or toggled on); at or
+  /// below `walk_speed` the rig does not run.
+  float run_speed = 0;
+  /// Metres the camera rises and falls while walking at full speed; 0: no bob.
+  float head_bob = 0;
   /// The camera's height above the object's origin (the feet).
   float eye_height = 1.6f;
   /// The capsule made when the object has none.
@@ -62,6 +74,8 @@ class PlayerRig final : public Component {
   /// Degrees the body is turned about the vertical axis, and the camera tilted (down > 0).
   float yaw() const { return yaw_; }
   float pitch() const { return pitch_; }
+  /// Running now (held, or toggled on).
+  bool running() const;
   /// The body on the rig's object.
   RigidBody* body() const;
 
@@ -76,7 +90,14 @@ class PlayerRig final : public Component {
   bool view_off() const;
   void read_look();
   void apply_look();
+  /// The field of view the comfort settings ask for, or the camera's own.
+  void apply_field_of_view();
+  void apply_head_bob(float speed_share);
   Vec2 move_{0, 0};
+  float own_fov_ = 0;
+  float bob_phase_ = 0;
+  float bob_offset_ = 0;
+  bool run_toggled_ = false;
   float yaw_ = 0;
   float pitch_ = 0;
 };

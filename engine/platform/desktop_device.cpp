@@ -8,9 +8,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/comfort/comfort_system.h"
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/web_address.h"
 
 namespace engine {
@@ -29,7 +31,11 @@ DesktopDevice::DesktopDevice(World& world, UrlLauncher launcher, DisplayMode mod
 void DesktopDevice::vibrate() {
   log_info("device: vibrate");
   shake_left_ = kShakeSeconds;
+  // A controller in the player's hands feels it as well.
+  input().rumble(1.0f, kShakeSeconds);
 }
+
+float DesktopDevice::flash_strength() const { return comfort_settings().camera_shake ? 0.0f : shake_strength(); }
 
 void DesktopDevice::set_keep_screen_awake(bool awake) {
   if (awake == keep_awake_) return;
@@ -103,6 +109,8 @@ std::string DesktopDevice::application_id() const { return world_.build().applic
 float DesktopDevice::shake_strength() const { return shake_left_ > 0 ? shake_left_ / kShakeSeconds : 0.0f; }
 
 Vec2 DesktopDevice::screen_shake() const {
+  // Reduced motion: the picture holds still and the border flashes instead.
+  if (!comfort_settings().camera_shake) return {0, 0};
   const float a = kShakeAmplitude * shake_strength();
   if (a <= 0) return {0, 0};
   // Two unrelated frequencies so the shake does not trace a line.

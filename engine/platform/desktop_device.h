@@ -1,6 +1,7 @@
 #pragma once
 /// The desktop's device. Vibrating shakes the screen briefly (the renderer reads
-/// `screen_shake`) and logs a line; web addresses go to a launcher (the system browser by
+/// `screen_shake`), or flashes its border when the player switched camera shake off, rumbles a
+/// connected controller, and logs a line; web addresses go to a launcher (the system browser by
 /// default; tests and headless runs pass their own); display requests are kept for the window
 /// backend, which reads them each frame (`display_revision` grows on every change).
 
@@ -50,6 +51,9 @@ class DesktopDevice final : public Device, public System {
   /// right after a vibration, falling to 0.
   float shake_strength() const;
   static constexpr float kShakeSeconds = 0.4f;
+  /// With camera shake switched off in the comfort settings, a vibration flashes the screen's
+  /// border instead: this is its strength (what `shake_strength` would be), else 0.
+  float flash_strength() const;
   static constexpr float kShakeAmplitude = 8;
   /// Grows with every change of the display mode, pointer visibility or screen sleep, so the
   /// window backend applies them once.

@@ -42,20 +42,10 @@ Color colour_of(OverlayKind kind) {
   return Color::black();
 }
 
-UiRect& add_rect(Object& o, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
-  UiRect& r = o.add_component<UiRect>();
-  r.anchor_min = anchor_min;
-  r.anchor_max = anchor_max;
-  r.pivot = pivot;
-  r.anchored_position = position;
-  r.size = size;
-  return r;
-}
-
 Text& add_label(World& world, Object& parent, const char* name, std::string text, float font_size, Vec2 anchor_min,
                 Vec2 anchor_max, Color colour) {
   Object& o = world.create_object(name, &parent);
-  add_rect(o, anchor_min, anchor_max, {0.5f, 0.5f}, {0, 0}, {-16, -8});
+  add_ui_rect(o, anchor_min, anchor_max, {0.5f, 0.5f}, {0, 0}, {-16, -8});
   Text& t = o.add_component<Text>();
   t.text = std::move(text);
   t.font_size = font_size;
@@ -95,7 +85,7 @@ OverlayView::Shown OverlayView::build(World& world, const Overlay& overlay) {
   Shown s;
   s.id = overlay.id;
   s.object = &o;
-  s.rect = &add_rect(o, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
+  s.rect = &add_ui_rect(o, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
   Image& panel = o.add_component<Image>();
   panel.color = colour_of(overlay.def.kind);
   panel.raycast_target = overlay.def.kind != OverlayKind::Notice;
@@ -107,7 +97,7 @@ OverlayView::Shown OverlayView::build(World& world, const Overlay& overlay) {
     const Vec2 corner{-OverlayLayer::kButtonInset, -OverlayLayer::kButtonInset};
     const Vec2 size{OverlayLayer::kButtonWidth, OverlayLayer::kButtonHeight};
     Object& wait = world.create_object("Countdown", &o);
-    add_rect(wait, {1, 1}, {1, 1}, {1, 1}, corner, size);
+    add_ui_rect(wait, {1, 1}, {1, 1}, {1, 1}, corner, size);
     Text& countdown = wait.add_component<Text>();
     countdown.font_size = 20;
     countdown.alignment = TextAlign::MiddleCenter;
@@ -115,7 +105,7 @@ OverlayView::Shown OverlayView::build(World& world, const Overlay& overlay) {
     s.countdown = &countdown;
 
     Object& b = world.create_object(overlay.def.button_label.empty() ? "Button" : overlay.def.button_label, &o);
-    add_rect(b, {1, 1}, {1, 1}, {1, 1}, corner, size);
+    add_ui_rect(b, {1, 1}, {1, 1}, {1, 1}, corner, size);
     b.add_component<Image>().color = {0.92f, 0.92f, 0.92f, 1};
     OverlayButton& presser = b.add_component<OverlayButton>();
     presser.overlay = static_cast<int>(overlay.id);

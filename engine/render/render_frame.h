@@ -61,6 +61,8 @@ struct RenderFrame {
   std::vector<ParticleItem> particles;
   std::vector<DebugLine> lines;
   Environment environment;
+  /// Scales the lit colour of every surface (the player's brightness setting; 1 as lit).
+  float brightness = 1;
   UiDrawList ui;
 };
 

@@ -56,6 +56,10 @@ void RenderSystem::set_size(Vec2 size) {
   if (renderer_) renderer_->resize(size);
 }
 
+void RenderSystem::set_brightness(float brightness) {
+  brightness_ = std::isfinite(brightness) ? std::clamp(brightness, 0.5f, 1.5f) : 1.0f;
+}
+
 void RenderSystem::set_scene_scale(float scale) {
   scene_scale_ = std::clamp(scale, 0.25f, 1.0f);
   if (renderer_) renderer_->set_scene_scale(scene_scale_);
@@ -83,6 +87,7 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   out.particles.clear();
   out.lines.clear();
   out.environment = environment_;
+  out.brightness = brightness_;
 
   for (const auto& r : meshes_.snapshot())
     if (const MeshView* m = r.get(); m && m->is_live())

@@ -51,6 +51,10 @@ class RenderSystem final : public System {
   float scene_scale() const { return scene_scale_; }
   void set_scene_scale(float scale);
 
+  /// Scales the lit colour of the 3D view (0.5..1.5; 1 draws the scene as lit).
+  float brightness() const { return brightness_; }
+  void set_brightness(float brightness);
+
   bool debug_lines() const { return debug_lines_; }
   void set_debug_lines(bool on) { debug_lines_ = on; }
 
@@ -74,6 +78,7 @@ class RenderSystem final : public System {
   Environment environment_;
   bool debug_lines_ = false;
   float scene_scale_ = 1;
+  float brightness_ = 1;
   RefList<Camera> cameras_;
   RefList<Light> lights_;
   RefList<MeshView> meshes_;

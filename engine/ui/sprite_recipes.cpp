@@ -265,6 +265,14 @@ const std::vector<SpriteRecipe> kRecipes = {
               1.0f);
        return l.result();
      }},
+    // Emblems that tell the keys and their doors apart by shape as well as colour.
+    {"emblem_diamond", 0,
+     [](Vec2 p, float px) { return solid(sd_poly(p, {{0, -0.95f}, {0.75f, 0}, {0, 0.95f}, {-0.75f, 0}}), px); }},
+    {"emblem_square", 0, [](Vec2 p, float px) { return solid(sd_box(p, {0, 0}, {0.78f, 0.78f}, 0.06f), px); }},
+    {"emblem_plus", 0,
+     [](Vec2 p, float px) {
+       return solid(join(sd_box(p, {0, 0}, {0.9f, 0.28f}), sd_box(p, {0, 0}, {0.28f, 0.9f})), px);
+     }},
     {"star", 0,
      [](Vec2 p, float px) {
        return solid(sd_star5(p + Vec2(0, 0.06f), 0.95f, 0.45f), px);

@@ -1,10 +1,21 @@
 #include "engine/ui/ui_rect.h"
 
+#include "engine/core/object.h"
 #include "engine/data/registry.h"
 
 namespace engine {
 
 MORWICK_ENGINE_COMPONENT(UiRect);
+
+UiRect& add_ui_rect(Object& o, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
+  UiRect& r = o.add_component<UiRect>();
+  r.anchor_min = anchor_min;
+  r.anchor_max = anchor_max;
+  r.pivot = pivot;
+  r.anchored_position = position;
+  r.size = size;
+  return r;
+}
 
 void UiRect::stretch() {
   anchor_min = {0, 0};

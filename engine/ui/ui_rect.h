@@ -53,4 +53,7 @@ class UiRect final : public Component {
   static void describe(SchemaBuilder<UiRect>& s);
 };
 
+/// Adds a `UiRect` to `o` with these anchors, pivot, position and size (UI built in code).
+UiRect& add_ui_rect(Object& o, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size);
+
 }  // namespace engine

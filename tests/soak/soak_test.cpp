@@ -208,7 +208,17 @@ SoakResult soak(uint64_t seed, int minutes) {
     // player's footsteps sounding, one voice more than a still first load.
     if (auto* input = game.world().find_system<engine::InputSystem>()) input->queue_release_all();
     for (int i = 0; i < kSettleFrames; ++i) game.frame(kDt);
-    const SoakCounts now = counts_of(game.world());
+    SoakCounts now = counts_of(game.world());
+    // A one-shot the bot's last press started (a button's click on the persistent sound
+    // service) may still be sounding, held by the listener's pause under the level's
+    // instruction panel: heard out, it ends with its clip, a leaked voice never does.
+    if (auto* audio = game.world().find_system<engine::AudioSystem>(); audio && baseline && now.voices > baseline->voices) {
+      const bool paused = audio->paused();
+      audio->set_paused(false);
+      audio->mixer().advance(3.0);
+      audio->set_paused(paused);
+      now = counts_of(game.world());
+    }
     if (!baseline) baseline = now;
     else if (!(now == *baseline))
       out.count_mismatches.push_back("reload " + std::to_string(out.reloads) + " (in " +
