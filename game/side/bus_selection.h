@@ -14,7 +14,7 @@ class BusSelection : public engine::Component {
  public:
   /// The vehicles on display, in ring order.
   std::vector<engine::Ref<engine::Object>> buses;
-  /// One specification panel per vehicle, same order.
+  /// One panel of figures (top speed, thrust, hover height) per vehicle, same order.
   std::vector<engine::Ref<engine::Object>> specs;
   /// Price in coins of each vehicle, same order.
   std::vector<int> prices;
@@ -50,7 +50,7 @@ class BusSelection : public engine::Component {
   void MusicOn();
   /// Lock, buy button and price for the shown vehicle, and the balance.
   void SetLock();
-  /// Shows the shown vehicle's specification panel only.
+  /// Shows the figures panel of the vehicle on display, and hides the others.
   void SetSpecsAndGUn();
 
   static void describe(engine::SchemaBuilder<BusSelection>& s);

@@ -41,7 +41,7 @@ struct Showroom {
     for (int i = 0; i < 3; ++i) {
       buses[i] = &t.world().create_object("Vehicle" + std::to_string(i + 1));
       buses[i]->transform().set_position({static_cast<float>(i) * 10, 1, 0});
-      specs[i] = &t.world().create_object("Spec" + std::to_string(i + 1));
+      specs[i] = &t.world().create_object("Figures" + std::to_string(i + 1));
       specs[i]->set_active(i == 0);
       selection->buses.emplace_back(buses[i]);
       selection->specs.emplace_back(specs[i]);
