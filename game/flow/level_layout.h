@@ -59,7 +59,7 @@ class LevelLayout final : public engine::Component {
   float viewAngle = 0;
   /// True: her door opener is switched on, so shut doors on her round open for her (and close
   /// 5.5 s after she passed).
-  bool opensDoors = true;
+  bool opensDoors = false;
 
   /// Applies the layout: the level's object has just been switched on.
   void on_enable() override;
