@@ -1,5 +1,12 @@
 // Scenario step of the player rig: `look PATH` turns the player (body and camera) to face an
-// object, aiming at the centre of its collider when it has one, so the look ray finds it.
+// object, aiming at the centre of its collider when it has one, so the look ray finds it;
+// `look X Y Z` turns the player to face a point, as a player looks anywhere (down a corridor,
+// into a corner) before walking there.
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
 #include "app/scenario.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -14,11 +21,29 @@ engine::Vec3 aim_point(engine::Object& o) {
   return o.transform().position();
 }
 
+bool finite_number(const std::string& word, float& out) {
+  char* end = nullptr;
+  const double value = std::strtod(word.c_str(), &end);
+  if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(value) ||
+      std::fabs(value) > std::numeric_limits<float>::max())
+    return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
 bool step_look(app::ScenarioRun& run, const app::ScenarioLine& line) {
-  if (line.words.size() != 2) return run.malformed(line, "look PATH");
-  engine::Object* target = app::object_at(run, line, line.words[1], "an object to look at");
-  if (!target) return false;
-  const engine::Vec3 point = aim_point(*target);
+  engine::Vec3 point;
+  if (line.words.size() == 4) {
+    if (!finite_number(line.words[1], point.x) || !finite_number(line.words[2], point.y) ||
+        !finite_number(line.words[3], point.z))
+      return run.malformed(line, "look X Y Z", "X, Y and Z are finite numbers a float holds");
+  } else if (line.words.size() == 2) {
+    engine::Object* target = app::object_at(run, line, line.words[1], "an object to look at");
+    if (!target) return false;
+    point = aim_point(*target);
+  } else {
+    return run.malformed(line, "look PATH or look X Y Z");
+  }
   if (auto* rig = run.world().find_object_of_type<engine::PlayerRig>()) {
     rig->look_at(point);
     return true;
