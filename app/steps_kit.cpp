@@ -1,19 +1,14 @@
-// Scenario steps of the player rig, each doing only what a player could do with the mouse and
-// the keyboard:
-//   `look PATH` turns the player (body and camera) to face an object, aiming at the centre of
-//   its collider when it has one, so the look ray finds it;
-//   `look X Y Z` turns the player to face a point;
-//   `walk to PATH|X Z [within METRES]` holds the key bound to walking forward and steers toward
-//   the place, as a player does with the mouse, until the player stands within METRES (0.3)
-//   of it across the floor; then lets the key go. It never moves the player itself: a wall,
-//   a shut door or a capture stops the walk, and the step fails saying where the player stands.
-#include <algorithm>
+// Scenario step of the player rig: `look PATH` turns the player (body and camera) to face an
+// object, aiming at the centre of its collider when it has one, so the look ray finds it;
+// `look X Y Z` turns the player to face a point, as a player looks anywhere (down a corridor,
+// into a corner) before walking there.
 #include <cmath>
-#include <optional>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 #include "app/scenario.h"
-#include "engine/core/key.h"
-#include "engine/core/log.h"
+#include "engine/core/format.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -28,27 +23,28 @@ engine::Vec3 aim_point(engine::Object& o) {
   return o.transform().position();
 }
 
-/// A finite number a float holds.
-std::optional<float> finite(const std::string& s) {
+bool finite_number(const std::string& word, float& out) {
   char* end = nullptr;
-  const double d = std::strtod(s.c_str(), &end);
-  if (s.empty() || !end || *end != '\0' || !std::isfinite(d) || std::abs(d) > 3.4e38) return std::nullopt;
-  return static_cast<float>(d);
+  const double value = std::strtod(word.c_str(), &end);
+  if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(value) ||
+      std::fabs(value) > std::numeric_limits<float>::max())
+    return false;
+  out = static_cast<float>(value);
+  return true;
 }
 
 bool step_look(app::ScenarioRun& run, const app::ScenarioLine& line) {
-  static const char* usage = "look PATH | look X Y Z";
   engine::Vec3 point;
-  if (line.words.size() == 2) {
+  if (line.words.size() == 4) {
+    if (!finite_number(line.words[1], point.x) || !finite_number(line.words[2], point.y) ||
+        !finite_number(line.words[3], point.z))
+      return run.malformed(line, "look X Y Z", "X, Y and Z are finite numbers a float holds");
+  } else if (line.words.size() == 2) {
     engine::Object* target = app::object_at(run, line, line.words[1], "an object to look at");
     if (!target) return false;
     point = aim_point(*target);
-  } else if (line.words.size() == 4) {
-    const auto x = finite(line.words[1]), y = finite(line.words[2]), z = finite(line.words[3]);
-    if (!x || !y || !z) return run.malformed(line, usage, "X, Y and Z are finite numbers a float holds");
-    point = {*x, *y, *z};
   } else {
-    return run.malformed(line, usage);
+    return run.malformed(line, "look PATH or look X Y Z");
   }
   if (auto* rig = run.world().find_object_of_type<engine::PlayerRig>()) {
     rig->look_at(point);
@@ -61,24 +57,30 @@ bool step_look(app::ScenarioRun& run, const app::ScenarioLine& line) {
   return run.fail(line, "expected an active player rig or an object tagged MainCamera to turn, found neither");
 }
 
+[[maybe_unused]] const bool kKitSteps = (app::register_step("look", step_look), true);
+
 float across_floor(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 /// A coordinate for a message, with no "-0.00" for a hair's breadth below zero.
 float shown(float v) { return std::abs(v) < 0.005f ? 0.0f : v; }
 
+// `walk to PATH|X Z [within METRES]` holds the key bound to walking forward and steers toward
+// the place, as a player does with the mouse, until the player stands within METRES (0.3) of it
+// across the floor; then lets the key go. It never moves the player itself: a wall, a shut door
+// or a capture stops the walk, and the step fails saying where the player stands.
 bool step_walk(app::ScenarioRun& run, const app::ScenarioLine& line) {
   static const char* usage = "walk to PATH|X Z [within METRES]";
   const auto& w = line.words;
   if (w.size() < 3 || w[1] != "to") return run.malformed(line, usage);
   // The place: an object, or two numbers; then an optional "within METRES".
   size_t next = 3;
-  engine::Vec3 place;
-  const auto x = finite(w[2]);
-  if (x && w.size() >= 4 && finite(w[3])) {
-    place = {*x, 0, *finite(w[3])};
+  engine::Vec3 place{0, 0, 0};
+  float x = 0, z = 0;
+  if (finite_number(w[2], x)) {
+    if (w.size() < 4 || !finite_number(w[3], z))
+      return run.malformed(line, usage, "a place on the floor is two numbers, X and Z");
+    place = {x, 0, z};
     next = 4;
-  } else if (x) {
-    return run.malformed(line, usage, "a place on the floor is two numbers, X and Z");
   } else {
     engine::Object* target = app::object_at(run, line, w[2], "a place to walk to");
     if (!target) return false;
@@ -86,9 +88,8 @@ bool step_walk(app::ScenarioRun& run, const app::ScenarioLine& line) {
   }
   float within = 0.3f;
   if (w.size() == next + 2 && w[next] == "within") {
-    const auto m = finite(w[next + 1]);
-    if (!m || *m <= 0) return run.malformed(line, usage, "METRES is a number above 0");
-    within = *m;
+    if (!finite_number(w[next + 1], within) || within <= 0)
+      return run.malformed(line, usage, "METRES is a number above 0");
   } else if (w.size() != next) {
     return run.malformed(line, usage);
   }
@@ -101,10 +102,9 @@ bool step_walk(app::ScenarioRun& run, const app::ScenarioLine& line) {
   if (forward == engine::Key::None) forward = engine::Key::W;
 
   const auto feet = [&] { return rig->transform().position(); };
-  const engine::Vec3 start = feet();
   // Twice the straight walk and a little: enough for a doorway's corner, not for a wall.
-  const double speed = std::max(rig->walk_speed, 0.1f);
-  const double allowed = across_floor(start, place) / speed * 2 + 2;
+  const double speed = rig->walk_speed > 0.1f ? rig->walk_speed : 0.1;
+  const double allowed = across_floor(feet(), place) / speed * 2 + 2;
   const double end = run.world().clock().time + allowed;
   const float dt = run.game().options().dt;
   const long budget = static_cast<long>(allowed / dt * 10) + 10;  // game time may crawl
@@ -138,10 +138,6 @@ bool step_walk(app::ScenarioRun& run, const app::ScenarioLine& line) {
   return true;
 }
 
-[[maybe_unused]] const bool kKitSteps = [] {
-  app::register_step("look", step_look);
-  app::register_step("walk", step_walk);
-  return true;
-}();
+[[maybe_unused]] const bool kWalkStep = (app::register_step("walk", step_walk), true);
 
 }  // namespace

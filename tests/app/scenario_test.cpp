@@ -192,6 +192,22 @@ expect field Box/Lid.position [0, 0, -2] ~0.0001
       << f.output;
 }
 
+TEST(Scenario, LookTurnsTheViewTowardAPointAsWellAsAnObject) {
+  Fixture f;
+  f.write("scenes/eye.json", R"({"objects": [{"name": "Eye", "tag": "MainCamera"},
+      {"name": "Lamp", "position": [-4, 0, 0]}]})");
+  EXPECT_EQ(f.run(R"(scene scenes/eye.json
+look 0 0 5
+expect field Eye.euler [0, 0, 0] ~0.01
+look 3 0 0
+expect field Eye.euler [0, 90, 0] ~0.01
+look Lamp
+expect field Eye.euler [0, 270, 0] ~0.01
+)"),
+            0)
+      << f.output;
+}
+
 TEST(Scenario, PoseExpectationsFailWithWhatWasFound) {
   expect_each_fails({
       {"boot\nexpect field Box.euler [0, 45, 0] ~0.01\n",
@@ -220,6 +236,9 @@ TEST(Scenario, NumbersAStepCannotHoldAreMalformedNotWrapped) {
       {"boot\nrealtime nan\n", "usage: realtime SECONDS"},
       {"boot\nteleport Box 1e39 0 0\n", "X, Y and Z are finite numbers a float holds"},
       {"boot\nteleport Box nan 0 0\n", "X, Y and Z are finite numbers a float holds"},
+      {"boot\nlook 1e39 0 0\n", "X, Y and Z are finite numbers a float holds"},
+      {"boot\nlook 1 two 3\n", "X, Y and Z are finite numbers a float holds"},
+      {"boot\nlook 1 2\n", "usage: look PATH or look X Y Z"},
   });
   // At the limits themselves the values are held.
   Fixture f;
@@ -405,7 +424,7 @@ TEST(PlayerSteps, WalkIntoAWallFailsSayingWhereThePlayerStopped) {
   EXPECT_NE(f.output.find("2.40 m short"), std::string::npos) << f.output;
 }
 
-TEST(PlayerSteps, LookTurnsThePlayerTowardAPoint) {
+TEST(PlayerSteps, LookTurnsThePlayerRigTowardAPoint) {
   Fixture f;
   EXPECT_EQ(f.run(R"(scene Room
 frames 2
@@ -418,10 +437,8 @@ expect field Player.euler [0, 270, 0] ~0.5
       << f.output;
 }
 
-TEST(PlayerSteps, MalformedLooksAndWalksSayWhatIsWrong) {
+TEST(PlayerSteps, MalformedWalksSayWhatIsWrong) {
   expect_each_fails({
-      {"scene Room\nlook 1 2\n", "usage: look PATH | look X Y Z"},
-      {"scene Room\nlook 1 2 inf\n", "X, Y and Z are finite numbers"},
       {"scene Room\nwalk 1 2\n", "usage: walk to PATH|X Z [within METRES]"},
       {"scene Room\nwalk to 1\n", "a place on the floor is two numbers, X and Z"},
       {"scene Room\nwalk to 1 2 within 0\n", "METRES is a number above 0"},
