@@ -415,6 +415,23 @@ walk to Mark
       << f.output;
 }
 
+TEST(PlayerSteps, WalkPressesTheKeyThePlayerBoundToWalkingForward) {
+  Fixture f;
+  // Forward on T: W now does nothing, and the walk still gets there.
+  EXPECT_EQ(f.run(R"(pref set text comfort.key.forward T
+scene Room
+frames 5
+key down W
+wait 0.5
+key up W
+expect field Player.position [0, 0, 0] ~0.05
+walk to 2 3
+expect field Player.position [2, 0, 3] ~0.4
+)"),
+            0)
+      << f.output;
+}
+
 TEST(PlayerSteps, WalkIntoAWallFailsSayingWhereThePlayerStopped) {
   Fixture f;
   EXPECT_EQ(f.run("scene Room\nframes 5\nwalk to 6 0\n"), 1);
