@@ -401,7 +401,7 @@ TEST(Scenario, AStepThatThrowsFailsOnItsLineInsteadOfEndingTheProcess) {
 
 TEST(PlayerSteps, WalkToHoldsForwardAndSteersUntilThereThenLetsGo) {
   Fixture f;
-  // Round a corner to a place, then to an object; after each walk the player stands still.
+  // To a place, then to an object; after each walk the player stands still.
   EXPECT_EQ(f.run(R"(scene Room
 frames 5
 walk to 2 3 within 0.1
