@@ -1,12 +1,13 @@
 #include "game/flow/level_layout.h"
 
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/data/registry.h"
 #include "engine/nav/path_follower.h"
 #include "game/enemy/enemy_controller.h"
 #include "game/enemy/kill_player.h"
-#include "game/player/open_door_morwick.h"
 #include "game/player/interact_script.h"
+#include "game/player/open_door_morwick.h"
 
 MORWICK_COMPONENT(LevelLayout);
 
