@@ -27,13 +27,17 @@ struct Box {
   int n = 0;
 };
 
+bool is(const Picture& p, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+  const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+  return px[0] == r && px[1] == g && px[2] == b;
+}
+
 // The pixels of one colour left of the legend (which shows every colour once more).
 Box find(const Picture& p, uint8_t r, uint8_t g, uint8_t b) {
   Box box;
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width * 3 / 4; ++x) {
-      const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
-      if (px[0] != r || px[1] != g || px[2] != b) continue;
+      if (!is(p, x, y, r, g, b)) continue;
       box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
       box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
       box.cx += x, box.cy += y, ++box.n;
@@ -42,12 +46,18 @@ Box find(const Picture& p, uint8_t r, uint8_t g, uint8_t b) {
   return box;
 }
 
+// An 800 × 800 plan of one of the fixtures, into `dir`.
+app::MapOptions fixture_plan(TempDir& dir, const std::string& fixture) {
+  app::MapOptions map;
+  map.scene = "tests/app/fixtures/" + fixture + ".json";
+  map.out = dir.file(fixture + ".png");
+  map.size = 800;
+  return map;
+}
+
 TEST(Map, SpawnMarkerStandsWhereThePlayerStartsAndPointsTheWayTheyFace) {
   TempDir dir;
-  app::MapOptions map;
-  map.scene = "tests/app/fixtures/map_room.json";
-  map.out = dir.file("room.png");
-  map.size = 800;
+  const app::MapOptions map = fixture_plan(dir, "map_room");
   ASSERT_EQ(app::run_map(content(), map), 0);
   Picture p;
   ASSERT_TRUE(p.load(map.out));
@@ -63,10 +73,8 @@ TEST(Map, SpawnMarkerStandsWhereThePlayerStartsAndPointsTheWayTheyFace) {
   // The disc's centre is under its topmost row; the facing arrow sticks out of its side.
   double centre = 0;
   int top = 0;
-  for (int x = spawn.x0; x <= spawn.x1; ++x) {
-    const uint8_t* px = &p.rgba[(static_cast<size_t>(spawn.y0) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
-    if (px[0] == 0 && px[1] == 110 && px[2] == 255) centre += x, ++top;
-  }
+  for (int x = spawn.x0; x <= spawn.x1; ++x)
+    if (is(p, x, spawn.y0, 0, 110, 255)) centre += x, ++top;
   ASSERT_GT(top, 0);
   centre /= top;
   const double fx = (centre - floor.x0) / double(floor.x1 - floor.x0);
@@ -83,10 +91,7 @@ std::vector<std::pair<int, int>> row_runs(const Picture& p, uint8_t r, uint8_t g
   std::vector<std::pair<int, int>> runs;
   for (int y = 0; y < p.height; ++y) {
     bool found = false;
-    for (int x = 0; x < p.width * 3 / 4 && !found; ++x) {
-      const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
-      found = px[0] == r && px[1] == g && px[2] == b;
-    }
+    for (int x = 0; x < p.width * 3 / 4 && !found; ++x) found = is(p, x, y, r, g, b);
     if (!found) continue;
     if (!runs.empty() && runs.back().second == y - 1) runs.back().second = y;
     else runs.push_back({y, y});
@@ -96,10 +101,7 @@ std::vector<std::pair<int, int>> row_runs(const Picture& p, uint8_t r, uint8_t g
 
 TEST(Map, ACellarIsDrawnUnderTheGroundFloorWithTheStairsOnBothAndEachThingSaysItsFloor) {
   TempDir dir;
-  app::MapOptions map;
-  map.scene = "tests/app/fixtures/map_cellar.json";
-  map.out = dir.file("cellar.png");
-  map.size = 800;
+  app::MapOptions map = fixture_plan(dir, "map_cellar");
   map.list = true;
   testing::internal::CaptureStdout();
   ASSERT_EQ(app::run_map(content(), map), 0);
