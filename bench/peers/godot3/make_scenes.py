@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Writes the peer's two scenes into a copy of this project.
+
+gameplay.tscn: a floor and static boxes on a grid (each a body and its shape, as Godot builds
+them), a navigation mesh over the free cells with one agent patrolling it, the capsule player
+with its interaction ray, a panel of labels with the countdown, and plain props to bring the
+node count to that of our gameplay scene.
+idle.tscn: a crowd of nodes whose frame callback is switched off.
+
+Usage: make_scenes.py DIR [--objects N] [--boxes N] [--idle N]
+"""
+import argparse
+import random
+import sys
+
+GRID = 40          # cells per side, 1 m each; the floor spans the grid
+UI_LABELS = 24     # labels on the panel besides the countdown
+
+
+def box_cells(count, rng):
+    """Distinct cells for the boxes, away from the player's and the agent's start."""
+    keep_clear = {(2, 2), (GRID - 3, GRID - 3)}
+    cells = [(x, z) for x in range(1, GRID - 1) for z in range(1, GRID - 1) if (x, z) not in keep_clear]
+    rng.shuffle(cells)
+    return set(cells[:count])
+
+
+def nav_mesh(blocked):
+    """One quad per free cell over shared grid corners, so neighbouring quads connect."""
+    index = {}
+    vertices = []
+    polygons = []
+
+    def corner(x, z):
+        if (x, z) not in index:
+            index[(x, z)] = len(vertices)
+            vertices.append(f"{x - GRID / 2:g}, 0, {z - GRID / 2:g}")
+        return index[(x, z)]
+
+    for x in range(GRID):
+        for z in range(GRID):
+            if (x, z) in blocked:
+                continue
+            # Clockwise seen from above, as the baker writes them.
+            quad = [corner(x, z), corner(x + 1, z), corner(x + 1, z + 1), corner(x, z + 1)]
+            polygons.append("PoolIntArray( " + ", ".join(str(i) for i in quad) + " )")
+    return vertices, polygons
+
+
+def cell_centre(x, z, y=0.5):
+    return f"{x + 0.5 - GRID / 2:g}, {y:g}, {z + 0.5 - GRID / 2:g}"
+
+
+def gameplay(objects, boxes, seed=20):
+    rng = random.Random(seed)
+    blocked = box_cells(boxes - 1, rng)  # the floor is one of the boxes
+    vertices, polygons = nav_mesh(blocked)
+    out = []
+    node = out.append
+    node('[gd_scene load_steps=9 format=2]\n')
+    node('[ext_resource path="res://player.gd" type="Script" id=1]')
+    node('[ext_resource path="res://agent.gd" type="Script" id=2]')
+    node('[ext_resource path="res://timer.gd" type="Script" id=3]\n')
+    node('[sub_resource type="BoxShape" id=1]\nextents = Vector3( 0.5, 0.5, 0.5 )\n')
+    node(f'[sub_resource type="BoxShape" id=2]\nextents = Vector3( {GRID / 2:g}, 0.1, {GRID / 2:g} )\n')
+    node('[sub_resource type="CapsuleShape" id=3]\nradius = 0.3\nheight = 1.2\n')
+    node('[sub_resource type="NavigationMesh" id=4]')
+    node('vertices = PoolVector3Array( ' + ", ".join(vertices) + ' )')
+    node('polygons = [ ' + ", ".join(polygons) + ' ]\n')
+    count = 0
+
+    def add(text):
+        nonlocal count
+        count += 1
+        node(text)
+
+    add('[node name="Gameplay" type="Spatial"]\n')
+    add('[node name="Navigation" type="Navigation" parent="."]\n')
+    add('[node name="Mesh" type="NavigationMeshInstance" parent="Navigation"]\nnavmesh = SubResource( 4 )\n')
+    add('[node name="Floor" type="StaticBody" parent="."]\ntransform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -0.1, 0 )\n')
+    add('[node name="Shape" type="CollisionShape" parent="Floor"]\nshape = SubResource( 2 )\n')
+    for i, (x, z) in enumerate(sorted(blocked)):
+        add(f'[node name="Box{i}" type="StaticBody" parent="."]\n'
+            f'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, {cell_centre(x, z)} )\n')
+        add(f'[node name="Shape" type="CollisionShape" parent="Box{i}"]\nshape = SubResource( 1 )\n')
+    add(f'[node name="Player" type="KinematicBody" parent="."]\n'
+        f'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, {cell_centre(2, 2, 0.9)} )\nscript = ExtResource( 1 )\n')
+    add('[node name="Shape" type="CollisionShape" parent="Player"]\n'
+        'transform = Transform( 1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0 )\nshape = SubResource( 3 )\n')
+    add('[node name="Camera" type="Camera" parent="Player"]\n'
+        'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0.7, 0 )\n')
+    corners = [(GRID - 3, GRID - 3), (2, GRID - 3), (GRID - 3, 2), (GRID // 2, GRID // 2 + 1)]
+    patrol = ", ".join(f"Vector3( {cell_centre(x, z, 0)} )" for x, z in corners if (x, z) not in blocked)
+    add(f'[node name="Agent" type="Spatial" parent="."]\n'
+        f'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, {cell_centre(GRID - 3, GRID - 3, 0)} )\n'
+        f'script = ExtResource( 2 )\npatrol = [ {patrol} ]\n')
+    add('[node name="Hud" type="CanvasLayer" parent="."]\n')
+    add('[node name="Panel" type="Panel" parent="Hud"]\nmargin_right = 320.0\nmargin_bottom = 640.0\n')
+    add('[node name="Box" type="VBoxContainer" parent="Hud/Panel"]\nanchor_right = 1.0\nanchor_bottom = 1.0\n')
+    add('[node name="Countdown" type="Label" parent="Hud/Panel/Box"]\ntext = "10:00"\nscript = ExtResource( 3 )\n')
+    for i in range(UI_LABELS):
+        add(f'[node name="Label{i}" type="Label" parent="Hud/Panel/Box"]\ntext = "item {i}"\n')
+    filler = objects - count
+    if filler < 0:
+        sys.exit(f"make_scenes.py: {boxes} boxes and the fixed parts need {count} nodes, more than --objects {objects}")
+    for i in range(filler):
+        x, z = rng.randrange(GRID), rng.randrange(GRID)
+        add(f'[node name="Prop{i}" type="Spatial" parent="."]\n'
+            f'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, {cell_centre(x, z, 1.0)} )\n')
+    return "\n".join(out), count
+
+
+def idle(count):
+    out = ['[gd_scene load_steps=2 format=2]\n', '[ext_resource path="res://idle.gd" type="Script" id=1]\n',
+           '[node name="Idle" type="Node"]\n']
+    for i in range(count):
+        out.append(f'[node name="N{i}" type="Node" parent="."]\nscript = ExtResource( 1 )\n')
+    return "\n".join(out)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("dir")
+    parser.add_argument("--objects", type=int, default=440, help="nodes of the gameplay scene")
+    parser.add_argument("--boxes", type=int, default=300, help="static boxes, the floor included")
+    parser.add_argument("--idle", type=int, default=10000, help="switched-off nodes of the idle scene")
+    args = parser.parse_args()
+    if args.boxes < 1 or args.boxes > (GRID - 2) ** 2 - 2:
+        sys.exit(f"make_scenes.py: --boxes must be from 1 to {(GRID - 2) ** 2 - 2}, found {args.boxes}")
+    text, count = gameplay(args.objects, args.boxes)
+    with open(f"{args.dir}/gameplay.tscn", "w") as f:
+        f.write(text)
+    with open(f"{args.dir}/idle.tscn", "w") as f:
+        f.write(idle(args.idle))
+    print(f"make_scenes.py: gameplay.tscn with {count} nodes ({args.boxes} boxes), idle.tscn with {args.idle} nodes")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,144 @@
+// How the headless gameplay frame grows with what the house holds: copies of its props, agents
+// wandering the navigation mesh, point lights. Each case starts the level as a player would,
+// adds its load, settles for a second and times every frame of the next 5,000.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/frame_timing.h"
+#include "engine/core/log.h"
+#include "engine/data/scene_reader.h"
+#include "engine/kit/player_rig.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/navigation.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_view.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kFrames = 5000;
+constexpr float kStep = 1.0f / 60;
+
+// The house's props: its furniture, pictures and loose items, as the gameplay scene places them.
+constexpr const char* kPropPrefabs[] = {"prefabs/house_furniture.json", "prefabs/picture_frames.json",
+                                        "prefabs/house_items.json"};
+
+bool start_level(app::Game& game) {
+  return game.enter_scene("gamePlay", 1, "easy") && bench::run_steps(game, "frames 1\nclick #start_button\nframes 60\n");
+}
+
+// Where the player stands: the middle of the house's walkable floor.
+Vec3 player_position(World& world) {
+  if (auto* rig = world.find_object_of_type<PlayerRig>()) return rig->transform().position();
+  return {0, 0, 0};
+}
+
+void run_case(benchmark::State& state, app::Game& game) {
+  for (int i = 0; i < 60; ++i) game.frame(kStep);
+  bench::FrameTimes times;
+  for (auto _ : state) times = bench::time_frames(kFrames, [&] { game.frame(kStep); });
+  set_log_quiet(false);
+  times.report(state);
+  state.counters["objects"] = static_cast<double>(bench::count_scene_objects(game.world()));
+}
+
+// Props times N: N-1 more copies of the house's props, each set beside the house (out of the
+// player's and Morwick's way, so the level plays as before), every copy with its bodies,
+// sounds and scripts.
+void BM_FrameProps(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(bench::headless_options());
+  if (!start_level(game)) {
+    set_log_quiet(false);
+    state.SkipWithError("the gameplay scene did not start");
+    return;
+  }
+  const size_t before = bench::count_scene_objects(game.world());
+  for (int copy = 1; copy < state.range(0); ++copy) {
+    for (const char* prefab : kPropPrefabs) {
+      Object* root = instantiate_prefab(game.world(), prefab);
+      if (!root) {
+        set_log_quiet(false);
+        state.SkipWithError((std::string("cannot place the props of ") + prefab).c_str());
+        return;
+      }
+      root->transform().set_position(root->transform().position() + Vec3{60.0f * static_cast<float>(copy), 0, 0});
+    }
+  }
+  state.counters["added_objects"] = static_cast<double>(bench::count_scene_objects(game.world()) - before);
+  state.counters["mesh_views"] = static_cast<double>(game.world().find_objects_of_type<MeshView>().size());
+  run_case(state, game);
+}
+BENCHMARK(BM_FrameProps)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Walks its agent to one random point of the mesh after another.
+class Wander : public Component {
+ public:
+  Vec3 centre{0, 0, 0};
+  void on_frame() override {
+    auto* agent = object().get_component<NavAgent>();
+    if (agent->has_destination() && !agent->arrived()) return;
+    const auto* nav = world().find_system<NavigationSystem>();
+    Vec3 goal;
+    if (nav->sample_position(centre + Vec3{world().random().range(-12.0f, 12.0f), 0, world().random().range(-12.0f, 12.0f)},
+                             3.0f, goal))
+      agent->set_destination(goal);
+  }
+};
+
+// 1, 10 or 100 agents on the house's mesh besides Morwick, each wandering from point to point.
+void BM_FrameAgents(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(bench::headless_options());
+  const auto* nav = start_level(game) ? game.world().find_system<NavigationSystem>() : nullptr;
+  if (!nav || !nav->has_mesh()) {
+    set_log_quiet(false);
+    state.SkipWithError("the gameplay scene did not start with a navigation mesh");
+    return;
+  }
+  const Vec3 centre = player_position(game.world());
+  int placed = 0;
+  for (int tries = 0; placed < state.range(0) && tries < 100 * state.range(0); ++tries) {
+    Vec3 at;
+    const Vec3 guess = centre + Vec3{game.world().random().range(-12.0f, 12.0f), 0, game.world().random().range(-12.0f, 12.0f)};
+    if (!nav->sample_position(guess, 3.0f, at)) continue;
+    Object& o = game.world().create_object("wanderer");
+    o.transform().set_position(at);
+    o.add_component<NavAgent>();
+    o.add_component<Wander>().centre = centre;
+    ++placed;
+  }
+  state.counters["agents"] = placed;
+  run_case(state, game);
+  size_t walking = 0;
+  for (auto* agent : game.world().find_objects_of_type<NavAgent>()) walking += agent->has_path() ? 1 : 0;
+  state.counters["agents_with_a_path"] = static_cast<double>(walking);
+}
+BENCHMARK(BM_FrameAgents)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 1, 8 or 32 point lights added about the player, on top of the scene's own lamps and torch.
+void BM_FrameLights(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(bench::headless_options());
+  if (!start_level(game)) {
+    set_log_quiet(false);
+    state.SkipWithError("the gameplay scene did not start");
+    return;
+  }
+  const Vec3 centre = player_position(game.world());
+  for (int i = 0; i < state.range(0); ++i) {
+    Object& o = game.world().create_object("bench lamp");
+    o.transform().set_position(centre + Vec3{game.world().random().range(-10.0f, 10.0f), 2.5f,
+                                             game.world().random().range(-10.0f, 10.0f)});
+    auto& light = o.add_component<Light>();
+    light.type = LightType::Point;
+    light.range = 6;
+  }
+  state.counters["lights"] = static_cast<double>(game.world().find_objects_of_type<Light>().size());
+  run_case(state, game);
+}
+BENCHMARK(BM_FrameLights)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

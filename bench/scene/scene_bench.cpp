@@ -1,0 +1,137 @@
+// Scene loads and memory: every scene of the build list from its file to its first frame
+// (navigation built, start hooks run), and what the heap keeps after reloading the gameplay
+// scene again and again. The build list is read from the content folder when the benchmarks
+// are registered, so a new scene is measured without touching this file.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/frame_timing.h"
+#include "engine/core/build_config.h"
+#include "engine/core/log.h"
+#include "engine/nav/navigation.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+constexpr char kGameplay[] = "gamePlay";
+constexpr char kStartLevel[] = "frames 1\nclick #start_button\nframes 60\n";
+
+// The level and mode the menus leave for the gameplay scene; the others are entered from the menus as they are.
+bool enter(app::Game& game, const std::string& name) {
+  if (name == kGameplay) return game.enter_scene(name, 1, "easy");
+  return game.enter_scene(name, std::nullopt, "");
+}
+
+// Each iteration is a fresh game (the store open, systems installed: not timed) that loads
+// the scene and runs one frame; the time is that load and frame alone.
+void scene_load(benchmark::State& state, const std::string& name) {
+  set_log_quiet(true);
+  std::vector<double> loads_ms;
+  double nav_ms = 0;
+  size_t objects = 0;
+  for (auto _ : state) {
+    auto game = std::make_unique<app::Game>(bench::headless_options());
+    const auto a = std::chrono::steady_clock::now();
+    const bool entered = enter(*game, name);
+    game->frame(kStep);
+    const auto b = std::chrono::steady_clock::now();
+    if (!entered) {
+      state.SkipWithError(("the scene " + name + " did not load").c_str());
+      break;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(b - a).count();
+    state.SetIterationTime(ms / 1000);
+    loads_ms.push_back(ms);
+    objects = bench::count_scene_objects(game->world());
+    const auto* nav = game->world().find_system<NavigationSystem>();
+    nav_ms = nav && nav->has_mesh() ? nav->build_milliseconds() : 0;
+  }
+  set_log_quiet(false);
+  if (loads_ms.empty()) return;
+  std::sort(loads_ms.begin(), loads_ms.end());
+  state.counters["median_ms"] = loads_ms[loads_ms.size() / 2];
+  state.counters["max_ms"] = loads_ms.back();
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["nav_ms"] = nav_ms;
+}
+
+[[maybe_unused]] const bool kRegistersSceneLoads = [] {
+  const std::string file = std::string(MORWICK_CONTENT_DIR) + "/config/build.json";
+  const auto text = read_text_file(file);
+  std::vector<std::string> errors;
+  const auto build = text ? parse_build_config(*text, file, errors) : std::nullopt;
+  if (!build) {
+    std::fprintf(stderr, "scene benchmarks: cannot read the build list %s\n", file.c_str());
+    return false;
+  }
+  for (const auto& scene : build->scenes)
+    benchmark::RegisterBenchmark(("BM_SceneLoad/" + scene.name).c_str(),
+                                 [name = scene.name](benchmark::State& s) { scene_load(s, name); })
+        ->Iterations(10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+// Bytes the program holds on the heap now, and its resident size.
+struct Footprint {
+  double heap_kb = 0;
+  double rss_kb = 0;
+};
+Footprint footprint() {
+  Footprint f;
+  f.heap_kb = static_cast<double>(mallinfo2().uordblks) / 1024;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) f.rss_kb = std::stod(line.substr(6));
+  return f;
+}
+
+// The level started, then reloaded from its file 20 times (as replaying it does), each time
+// started again and played a second. What the heap holds after the first reload is the
+// baseline: any growth after it is kept by something that should have gone with the scene.
+void BM_GameplayReload20(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(bench::headless_options());
+  if (!enter(game, kGameplay) || !bench::run_steps(game, kStartLevel)) {
+    set_log_quiet(false);
+    state.SkipWithError("the gameplay scene did not start");
+    return;
+  }
+  Footprint first, last;
+  double worst_step_kb = 0;
+  for (auto _ : state) {
+    for (int reload = 1; reload <= 20; ++reload) {
+      game.world().scenes().load(kGameplay);
+      game.frame(kStep);  // the load is applied at the end of this frame
+      if (game.world().scenes().active_name() != kGameplay || !bench::run_steps(game, kStartLevel)) {
+        state.SkipWithError("the gameplay scene did not start again after a reload");
+        break;
+      }
+      const Footprint now = footprint();
+      if (reload == 1) first = now;
+      if (reload > 1) worst_step_kb = std::max(worst_step_kb, now.heap_kb - last.heap_kb);
+      last = now;
+    }
+  }
+  set_log_quiet(false);
+  state.counters["heap_after_first_kb"] = first.heap_kb;
+  state.counters["heap_growth_kb"] = last.heap_kb - first.heap_kb;
+  state.counters["worst_reload_growth_kb"] = worst_step_kb;
+  state.counters["rss_after_first_kb"] = first.rss_kb;
+  state.counters["rss_growth_kb"] = last.rss_kb - first.rss_kb;
+}
+BENCHMARK(BM_GameplayReload20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
