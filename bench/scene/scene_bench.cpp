@@ -18,6 +18,8 @@
 #include "engine/core/build_config.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 
 using namespace engine;
 
@@ -33,13 +35,21 @@ bool enter(app::Game& game, const std::string& name) {
   return game.enter_scene(name, std::nullopt, "");
 }
 
+// Solid colliders that do not move: what a peer scene of the same size holds as static boxes.
+size_t static_colliders(World& world) {
+  size_t n = 0;
+  for (const Collider* c : world.find_objects_of_type<Collider>())
+    if (c->enabled() && !c->is_trigger && !c->object().get_component<RigidBody>()) ++n;
+  return n;
+}
+
 // Each iteration is a fresh game (the store open, systems installed: not timed) that loads
 // the scene and runs one frame; the time is that load and frame alone.
 void scene_load(benchmark::State& state, const std::string& name) {
   set_log_quiet(true);
   std::vector<double> loads_ms;
   double nav_ms = 0;
-  size_t objects = 0;
+  size_t objects = 0, colliders = 0;
   for (auto _ : state) {
     auto game = std::make_unique<app::Game>(bench::headless_options());
     const auto a = std::chrono::steady_clock::now();
@@ -54,6 +64,7 @@ void scene_load(benchmark::State& state, const std::string& name) {
     state.SetIterationTime(ms / 1000);
     loads_ms.push_back(ms);
     objects = bench::count_scene_objects(game->world());
+    colliders = static_colliders(game->world());
     const auto* nav = game->world().find_system<NavigationSystem>();
     nav_ms = nav && nav->has_mesh() ? nav->build_milliseconds() : 0;
   }
@@ -64,6 +75,7 @@ void scene_load(benchmark::State& state, const std::string& name) {
   state.counters["max_ms"] = loads_ms.back();
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["nav_ms"] = nav_ms;
+  state.counters["static_colliders"] = static_cast<double>(colliders);
 }
 
 [[maybe_unused]] const bool kRegistersSceneLoads = [] {

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the peer's two scenes into a copy of this project.
 
-gameplay.tscn: a floor and static boxes on a grid (each a body and its shape, as Godot builds
-them), a navigation mesh over the free cells with one agent patrolling it, the capsule player
+gameplay.tscn: a floor and static boxes on a grid (each a body and its shape node, as Godot
+builds them; the two count as one object, as our object with its collider does), a navigation mesh over the free cells with one agent patrolling it, the capsule player
 with its interaction ray, a panel of labels with the countdown, and plain props to bring the
 node count to that of our gameplay scene.
 idle.tscn: a crowd of nodes whose frame callback is switched off.
 
-Usage: make_scenes.py DIR [--objects N] [--boxes N] [--idle N]
+Usage: make_scenes.py DIR [--objects N] [--boxes N] [--idle N] [--name NAME]
+(--name: the gameplay scene's file name, default "gameplay", so one copy can hold several sizes)
 """
 import argparse
 import random
@@ -69,24 +70,24 @@ def gameplay(objects, boxes, seed=20):
     node('polygons = [ ' + ", ".join(polygons) + ' ]\n')
     count = 0
 
-    def add(text):
+    def add(text, counts=True):
         nonlocal count
-        count += 1
+        count += counts
         node(text)
 
     add('[node name="Gameplay" type="Spatial"]\n')
     add('[node name="Navigation" type="Navigation" parent="."]\n')
     add('[node name="Mesh" type="NavigationMeshInstance" parent="Navigation"]\nnavmesh = SubResource( 4 )\n')
     add('[node name="Floor" type="StaticBody" parent="."]\ntransform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -0.1, 0 )\n')
-    add('[node name="Shape" type="CollisionShape" parent="Floor"]\nshape = SubResource( 2 )\n')
+    add('[node name="Shape" type="CollisionShape" parent="Floor"]\nshape = SubResource( 2 )\n', counts=False)
     for i, (x, z) in enumerate(sorted(blocked)):
         add(f'[node name="Box{i}" type="StaticBody" parent="."]\n'
             f'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, {cell_centre(x, z)} )\n')
-        add(f'[node name="Shape" type="CollisionShape" parent="Box{i}"]\nshape = SubResource( 1 )\n')
+        add(f'[node name="Shape" type="CollisionShape" parent="Box{i}"]\nshape = SubResource( 1 )\n', counts=False)
     add(f'[node name="Player" type="KinematicBody" parent="."]\n'
         f'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, {cell_centre(2, 2, 0.9)} )\nscript = ExtResource( 1 )\n')
     add('[node name="Shape" type="CollisionShape" parent="Player"]\n'
-        'transform = Transform( 1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0 )\nshape = SubResource( 3 )\n')
+        'transform = Transform( 1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0 )\nshape = SubResource( 3 )\n', counts=False)
     add('[node name="Camera" type="Camera" parent="Player"]\n'
         'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0.7, 0 )\n')
     corners = [(GRID - 3, GRID - 3), (2, GRID - 3), (GRID - 3, 2), (GRID // 2, GRID // 2 + 1)]
@@ -102,12 +103,12 @@ def gameplay(objects, boxes, seed=20):
         add(f'[node name="Label{i}" type="Label" parent="Hud/Panel/Box"]\ntext = "item {i}"\n')
     filler = objects - count
     if filler < 0:
-        sys.exit(f"make_scenes.py: {boxes} boxes and the fixed parts need {count} nodes, more than --objects {objects}")
+        sys.exit(f"make_scenes.py: {boxes} boxes and the fixed parts make {count} objects, more than --objects {objects}")
     for i in range(filler):
         x, z = rng.randrange(GRID), rng.randrange(GRID)
         add(f'[node name="Prop{i}" type="Spatial" parent="."]\n'
             f'transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, {cell_centre(x, z, 1.0)} )\n')
-    return "\n".join(out), count
+    return "\n".join(out), count, sum(1 for part in out if part.startswith("[node "))
 
 
 def idle(count):
@@ -121,18 +122,22 @@ def idle(count):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("dir")
-    parser.add_argument("--objects", type=int, default=440, help="nodes of the gameplay scene")
+    parser.add_argument("--objects", type=int, default=440, help="objects of the gameplay scene (a body and its shape: one)")
     parser.add_argument("--boxes", type=int, default=300, help="static boxes, the floor included")
     parser.add_argument("--idle", type=int, default=10000, help="switched-off nodes of the idle scene")
+    parser.add_argument("--name", default="gameplay", help="file name of the gameplay scene, without .tscn")
     args = parser.parse_args()
     if args.boxes < 1 or args.boxes > (GRID - 2) ** 2 - 2:
         sys.exit(f"make_scenes.py: --boxes must be from 1 to {(GRID - 2) ** 2 - 2}, found {args.boxes}")
-    text, count = gameplay(args.objects, args.boxes)
-    with open(f"{args.dir}/gameplay.tscn", "w") as f:
+    text, count, nodes = gameplay(args.objects, args.boxes)
+    if not args.name.isidentifier():
+        sys.exit(f"make_scenes.py: --name must be letters, digits and underscores, found '{args.name}'")
+    with open(f"{args.dir}/{args.name}.tscn", "w") as f:
         f.write(text)
     with open(f"{args.dir}/idle.tscn", "w") as f:
         f.write(idle(args.idle))
-    print(f"make_scenes.py: gameplay.tscn with {count} nodes ({args.boxes} boxes), idle.tscn with {args.idle} nodes")
+    print(f"make_scenes.py: {args.name}.tscn with {count} objects in {nodes} nodes ({args.boxes} boxes), "
+          f"idle.tscn with {args.idle} nodes")
 
 
 if __name__ == "__main__":
