@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "backends/gl/gl_renderer.h"
 #include "bench/frame_timing.h"
 #include "engine/core/log.h"
 #include "engine/data/scene_reader.h"
@@ -13,6 +14,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_view.h"
+#include "engine/render/render_system.h"
 
 using namespace engine;
 
@@ -118,7 +120,19 @@ void BM_FrameAgents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAgents)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 1, 8 or 32 point lights added about the player, on top of the scene's own lamps and torch.
+// `count` point lights about the player, on top of the scene's own lamps and torch.
+void add_lights(World& world, int64_t count) {
+  const Vec3 centre = player_position(world);
+  for (int64_t i = 0; i < count; ++i) {
+    Object& o = world.create_object("bench lamp");
+    o.transform().set_position(centre + Vec3{world.random().range(-10.0f, 10.0f), 2.5f, world.random().range(-10.0f, 10.0f)});
+    auto& light = o.add_component<Light>();
+    light.type = LightType::Point;
+    light.range = 6;
+  }
+}
+
+// 1, 8 or 32 point lights added: the headless frame (what the lights cost the game's side).
 void BM_FrameLights(benchmark::State& state) {
   set_log_quiet(true);
   app::Game game(bench::headless_options());
@@ -127,18 +141,36 @@ void BM_FrameLights(benchmark::State& state) {
     state.SkipWithError("the gameplay scene did not start");
     return;
   }
-  const Vec3 centre = player_position(game.world());
-  for (int i = 0; i < state.range(0); ++i) {
-    Object& o = game.world().create_object("bench lamp");
-    o.transform().set_position(centre + Vec3{game.world().random().range(-10.0f, 10.0f), 2.5f,
-                                             game.world().random().range(-10.0f, 10.0f)});
-    auto& light = o.add_component<Light>();
-    light.type = LightType::Point;
-    light.range = 6;
-  }
+  add_lights(game.world(), state.range(0));
   state.counters["lights"] = static_cast<double>(game.world().find_objects_of_type<Light>().size());
   run_case(state, game);
 }
 BENCHMARK(BM_FrameLights)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same lights drawn: the gameplay scene at 1280 x 720 from the player's eyes, offscreen,
+// each frame waited for (run with LP_NUM_THREADS=2 for the two-thread software figure).
+void BM_RenderLights(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(bench::headless_options());
+  RenderSystem* rs = start_level(game) ? render_system() : nullptr;
+  auto* gl = rs ? dynamic_cast<GlRenderer*>(rs->renderer()) : nullptr;
+  set_log_quiet(false);
+  if (!gl) {
+    state.SkipWithError("no gameplay scene or no offscreen OpenGL on this machine");
+    return;
+  }
+  add_lights(game.world(), state.range(0));
+  game.frame(kStep);
+  rs->render(game.world());  // shaders compiled and buffers filled before the timing
+  gl->finish();
+  for (auto _ : state) {
+    rs->render(game.world());
+    gl->finish();
+  }
+  state.counters["lights"] = static_cast<double>(game.world().find_objects_of_type<Light>().size());
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel(gl->device());
+}
+BENCHMARK(BM_RenderLights)->Arg(1)->Arg(8)->Arg(32)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

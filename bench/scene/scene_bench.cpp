@@ -112,7 +112,9 @@ Footprint footprint() {
 
 // The level started, then reloaded from its file 20 times (as replaying it does), each time
 // started again and played a second. What the heap holds after the first reload is the
-// baseline: any growth after it is kept by something that should have gone with the scene.
+// baseline: growth after it is kept by something that outlives the scene. The log keeps its
+// recent lines on purpose (up to a fixed count), so its share is measured apart: it is let go
+// after each measurement and what it held is added up in `log_kb`.
 void BM_GameplayReload20(benchmark::State& state) {
   set_log_quiet(true);
   app::Game game(bench::headless_options());
@@ -122,7 +124,7 @@ void BM_GameplayReload20(benchmark::State& state) {
     return;
   }
   Footprint first, last;
-  double worst_step_kb = 0;
+  double worst_step_kb = 0, log_kb = 0;
   for (auto _ : state) {
     for (int reload = 1; reload <= 20; ++reload) {
       game.world().scenes().load(kGameplay);
@@ -131,9 +133,14 @@ void BM_GameplayReload20(benchmark::State& state) {
         state.SkipWithError("the gameplay scene did not start again after a reload");
         break;
       }
+      const double with_log_kb = footprint().heap_kb;
+      log_clear();
       const Footprint now = footprint();
       if (reload == 1) first = now;
-      if (reload > 1) worst_step_kb = std::max(worst_step_kb, now.heap_kb - last.heap_kb);
+      if (reload > 1) {
+        worst_step_kb = std::max(worst_step_kb, now.heap_kb - last.heap_kb);
+        log_kb += with_log_kb - now.heap_kb;
+      }
       last = now;
     }
   }
@@ -141,6 +148,7 @@ void BM_GameplayReload20(benchmark::State& state) {
   state.counters["heap_after_first_kb"] = first.heap_kb;
   state.counters["heap_growth_kb"] = last.heap_kb - first.heap_kb;
   state.counters["worst_reload_growth_kb"] = worst_step_kb;
+  state.counters["log_kb"] = log_kb;
   state.counters["rss_after_first_kb"] = first.rss_kb;
   state.counters["rss_growth_kb"] = last.rss_kb - first.rss_kb;
 }
