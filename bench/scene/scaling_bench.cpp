@@ -114,8 +114,13 @@ void BM_FrameAgents(benchmark::State& state) {
   }
   state.counters["agents"] = placed;
   run_case(state, game);
-  size_t walking = 0;
-  for (auto* agent : game.world().find_objects_of_type<NavAgent>()) walking += agent->has_path() ? 1 : 0;
+  // Morwick's own agent is among them; an agent the crowd has no room for stands off the mesh.
+  size_t on_mesh = 0, walking = 0;
+  for (auto* agent : game.world().find_objects_of_type<NavAgent>()) {
+    on_mesh += agent->on_mesh() ? 1 : 0;
+    walking += agent->has_path() ? 1 : 0;
+  }
+  state.counters["agents_on_mesh"] = static_cast<double>(on_mesh);
   state.counters["agents_with_a_path"] = static_cast<double>(walking);
 }
 BENCHMARK(BM_FrameAgents)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
