@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/scenario.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
@@ -78,6 +79,22 @@ inline bool run_steps(app::Game& game, const std::string& steps) {
   const int code = app::run_scenario_file(game, file.string());
   std::filesystem::remove(file);
   return code == 0;
+}
+
+/// What a player does to bring a loaded level into play: press start, then a second passes.
+inline constexpr char kStartSteps[] = "frames 1\nclick #start_button\nframes 60\n";
+
+/// The gameplay scene entered at level 1, easy, and brought into play.
+inline bool start_gameplay(app::Game& game) { return game.enter_scene("gamePlay", 1, "easy") && run_steps(game, kStartSteps); }
+
+/// `start_gameplay` with the log kept quiet; on failure the benchmark is skipped with a reason
+/// and the log speaks again. The caller turns the log back on after its timing.
+inline bool start_gameplay_or_skip(benchmark::State& state, app::Game& game) {
+  engine::set_log_quiet(true);
+  if (start_gameplay(game)) return true;
+  engine::set_log_quiet(false);
+  state.SkipWithError("the gameplay scene did not start");
+  return false;
 }
 
 }  // namespace bench

@@ -27,10 +27,6 @@ constexpr float kStep = 1.0f / 60;
 constexpr const char* kPropPrefabs[] = {"prefabs/house_furniture.json", "prefabs/picture_frames.json",
                                         "prefabs/house_items.json"};
 
-bool start_level(app::Game& game) {
-  return game.enter_scene("gamePlay", 1, "easy") && bench::run_steps(game, "frames 1\nclick #start_button\nframes 60\n");
-}
-
 // Where the player stands: the middle of the house's walkable floor.
 Vec3 player_position(World& world) {
   if (auto* rig = world.find_object_of_type<PlayerRig>()) return rig->transform().position();
@@ -50,13 +46,8 @@ void run_case(benchmark::State& state, app::Game& game) {
 // player's and Morwick's way, so the level plays as before), every copy with its bodies,
 // sounds and scripts.
 void BM_FrameProps(benchmark::State& state) {
-  set_log_quiet(true);
   app::Game game(bench::headless_options());
-  if (!start_level(game)) {
-    set_log_quiet(false);
-    state.SkipWithError("the gameplay scene did not start");
-    return;
-  }
+  if (!bench::start_gameplay_or_skip(state, game)) return;
   const size_t before = bench::count_scene_objects(game.world());
   for (int copy = 1; copy < state.range(0); ++copy) {
     for (const char* prefab : kPropPrefabs) {
@@ -92,12 +83,12 @@ class Wander : public Component {
 
 // 1, 10 or 100 agents on the house's mesh besides Morwick, each wandering from point to point.
 void BM_FrameAgents(benchmark::State& state) {
-  set_log_quiet(true);
   app::Game game(bench::headless_options());
-  const auto* nav = start_level(game) ? game.world().find_system<NavigationSystem>() : nullptr;
+  if (!bench::start_gameplay_or_skip(state, game)) return;
+  const auto* nav = game.world().find_system<NavigationSystem>();
   if (!nav || !nav->has_mesh()) {
     set_log_quiet(false);
-    state.SkipWithError("the gameplay scene did not start with a navigation mesh");
+    state.SkipWithError("the gameplay scene has no navigation mesh");
     return;
   }
   const Vec3 centre = player_position(game.world());
@@ -139,13 +130,8 @@ void add_lights(World& world, int64_t count) {
 
 // 1, 8 or 32 point lights added: the headless frame (what the lights cost the game's side).
 void BM_FrameLights(benchmark::State& state) {
-  set_log_quiet(true);
   app::Game game(bench::headless_options());
-  if (!start_level(game)) {
-    set_log_quiet(false);
-    state.SkipWithError("the gameplay scene did not start");
-    return;
-  }
+  if (!bench::start_gameplay_or_skip(state, game)) return;
   add_lights(game.world(), state.range(0));
   state.counters["lights"] = static_cast<double>(game.world().find_objects_of_type<Light>().size());
   run_case(state, game);
@@ -155,13 +141,13 @@ BENCHMARK(BM_FrameLights)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmar
 // The same lights drawn: the gameplay scene at 1280 x 720 from the player's eyes, offscreen,
 // each frame waited for (run with LP_NUM_THREADS=2 for the two-thread software figure).
 void BM_RenderLights(benchmark::State& state) {
-  set_log_quiet(true);
   app::Game game(bench::headless_options());
-  RenderSystem* rs = start_level(game) ? render_system() : nullptr;
+  if (!bench::start_gameplay_or_skip(state, game)) return;
+  RenderSystem* rs = render_system();
   auto* gl = rs ? dynamic_cast<GlRenderer*>(rs->renderer()) : nullptr;
   set_log_quiet(false);
   if (!gl) {
-    state.SkipWithError("no gameplay scene or no offscreen OpenGL on this machine");
+    state.SkipWithError("no offscreen OpenGL on this machine");
     return;
   }
   add_lights(game.world(), state.range(0));

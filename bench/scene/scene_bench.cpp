@@ -27,7 +27,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 60;
 constexpr char kGameplay[] = "gamePlay";
-constexpr char kStartLevel[] = "frames 1\nclick #start_button\nframes 60\n";
 
 // The level and mode the menus leave for the gameplay scene; the others are entered from the menus as they are.
 bool enter(app::Game& game, const std::string& name) {
@@ -103,7 +102,10 @@ struct Footprint {
 };
 Footprint footprint() {
   Footprint f;
-  f.heap_kb = static_cast<double>(mallinfo2().uordblks) / 1024;
+  // Large blocks are mapped on their own and counted apart from the arenas; which blocks are
+  // large depends on what was freed before, so only the sum is comparable between runs.
+  const struct mallinfo2 m = mallinfo2();
+  f.heap_kb = static_cast<double>(m.uordblks + m.hblkhd) / 1024;
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmRSS:", 0) == 0) f.rss_kb = std::stod(line.substr(6));
@@ -116,20 +118,15 @@ Footprint footprint() {
 // recent lines on purpose (up to a fixed count), so its share is measured apart: it is let go
 // after each measurement and what it held is added up in `log_kb`.
 void BM_GameplayReload20(benchmark::State& state) {
-  set_log_quiet(true);
   app::Game game(bench::headless_options());
-  if (!enter(game, kGameplay) || !bench::run_steps(game, kStartLevel)) {
-    set_log_quiet(false);
-    state.SkipWithError("the gameplay scene did not start");
-    return;
-  }
+  if (!bench::start_gameplay_or_skip(state, game)) return;
   Footprint first, last;
   double worst_step_kb = 0, log_kb = 0;
   for (auto _ : state) {
     for (int reload = 1; reload <= 20; ++reload) {
       game.world().scenes().load(kGameplay);
       game.frame(kStep);  // the load is applied at the end of this frame
-      if (game.world().scenes().active_name() != kGameplay || !bench::run_steps(game, kStartLevel)) {
+      if (game.world().scenes().active_name() != kGameplay || !bench::run_steps(game, bench::kStartSteps)) {
         state.SkipWithError("the gameplay scene did not start again after a reload");
         break;
       }
