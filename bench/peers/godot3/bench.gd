@@ -51,6 +51,9 @@ func report():
 	if scene.has_node("Player"):
 		line += " player_y=%.2f" % scene.get_node("Player").translation.y
 	print(line)
+	# What was measured: the physics server in use and whether the engine is a debug build.
+	print("peer engine: %s, physics %s, debug build %s" % [
+		Engine.get_version_info().string, PhysicsServer.get_class(), OS.is_debug_build()])
 
 func count_nodes(node):
 	var n = 1
