@@ -34,11 +34,22 @@ bool enter(app::Game& game, const std::string& name) {
   return game.enter_scene(name, std::nullopt, "");
 }
 
-// Solid colliders that do not move: what a peer scene of the same size holds as static boxes.
-size_t static_colliders(World& world) {
-  size_t n = 0;
-  for (const Collider* c : world.find_objects_of_type<Collider>())
-    if (c->enabled() && !c->is_trigger && !c->object().get_component<RigidBody>()) ++n;
+// What the physics of a scene holds, by kind: what a peer scene of the same size holds too.
+struct PhysicsCounts {
+  size_t static_colliders = 0;  // solid, with no body of their own: they never move
+  size_t triggers = 0;
+  size_t dynamic_bodies = 0;  // rigid bodies that the simulation moves
+};
+PhysicsCounts physics_counts(World& world) {
+  PhysicsCounts n;
+  for (const Collider* c : world.find_objects_of_type<Collider>()) {
+    if (!c->enabled()) continue;
+    if (c->is_trigger)
+      ++n.triggers;
+    else if (!c->object().get_component<RigidBody>())
+      ++n.static_colliders;
+  }
+  for (const RigidBody* b : world.find_objects_of_type<RigidBody>()) n.dynamic_bodies += b->enabled() && !b->is_kinematic;
   return n;
 }
 
@@ -48,7 +59,8 @@ void scene_load(benchmark::State& state, const std::string& name) {
   set_log_quiet(true);
   std::vector<double> loads_ms;
   double nav_ms = 0;
-  size_t objects = 0, colliders = 0;
+  size_t objects = 0;
+  PhysicsCounts physics;
   for (auto _ : state) {
     auto game = std::make_unique<app::Game>(bench::headless_options());
     const auto a = std::chrono::steady_clock::now();
@@ -63,7 +75,7 @@ void scene_load(benchmark::State& state, const std::string& name) {
     state.SetIterationTime(ms / 1000);
     loads_ms.push_back(ms);
     objects = bench::count_scene_objects(game->world());
-    colliders = static_colliders(game->world());
+    physics = physics_counts(game->world());
     const auto* nav = game->world().find_system<NavigationSystem>();
     nav_ms = nav && nav->has_mesh() ? nav->build_milliseconds() : 0;
   }
@@ -74,7 +86,9 @@ void scene_load(benchmark::State& state, const std::string& name) {
   state.counters["max_ms"] = loads_ms.back();
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["nav_ms"] = nav_ms;
-  state.counters["static_colliders"] = static_cast<double>(colliders);
+  state.counters["static_colliders"] = static_cast<double>(physics.static_colliders);
+  state.counters["triggers"] = static_cast<double>(physics.triggers);
+  state.counters["dynamic_bodies"] = static_cast<double>(physics.dynamic_bodies);
 }
 
 [[maybe_unused]] const bool kRegistersSceneLoads = [] {
