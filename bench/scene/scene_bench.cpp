@@ -165,4 +165,36 @@ void BM_GameplayReload20(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayReload20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What the log holds when it is full: the lines a level start writes, repeated until the log
+// keeps as many as it ever does.
+void BM_LogFull(benchmark::State& state) {
+  std::vector<std::string> lines;
+  {
+    app::Game game(bench::headless_options());
+    log_clear();
+    if (!bench::start_gameplay_or_skip(state, game)) return;
+    for (const LogLine& l : log_lines()) lines.push_back(l.text);
+  }
+  if (lines.empty()) {
+    set_log_quiet(false);
+    state.SkipWithError("the level wrote no log lines to repeat");
+    return;
+  }
+  double kb = 0;
+  size_t kept = 0;
+  for (auto _ : state) {
+    log_clear();
+    const double before = footprint().heap_kb;
+    for (size_t i = 0; i < 250000; ++i) log(LogLevel::Info, lines[i % lines.size()]);
+    kept = log_lines().size();
+    kb = footprint().heap_kb - before;
+  }
+  log_clear();
+  set_log_quiet(false);
+  state.counters["lines_kept"] = static_cast<double>(kept);
+  state.counters["heap_kb"] = kb;
+  state.counters["level_start_lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_LogFull)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
