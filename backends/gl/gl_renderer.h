@@ -21,6 +21,7 @@
 
 #include "backends/gl/font_atlas.h"
 #include "backends/gl/gl_surface.h"
+#include "engine/render/light_reach.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/renderer.h"
@@ -46,6 +47,8 @@ class GlRenderer final : public Renderer {
   struct Stats {
     int draw_calls = 0;
     int triangles = 0;
+    /// The lights shading each surface drawn, summed over the surfaces.
+    int surface_lights = 0;
   };
   /// What the last frame cost.
   const Stats& stats() const { return stats_; }
@@ -74,10 +77,20 @@ class GlRenderer final : public Renderer {
     GLsizei count = 0;
   };
   struct SceneUniforms {
-    GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern, pattern_color,
-        pattern_scale, ambient, eye, light_count, light_position, light_direction, light_color, light_inner, fog_mode,
-        fog, fog_range, brightness;
+    GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern_color, pattern_scale, ambient,
+        eye, light_position, light_direction, light_color, light_inner, fog, fog_range, brightness, clip;
   };
+  /// A surface program built for one pattern, fog mode, gloss and count of lights.
+  struct SceneProgram {
+    GLuint id = 0;
+    SceneUniforms u{};
+    bool failed = false;
+    /// The pass whose camera, light and air it holds (programs keep their own uniforms).
+    uint64_t pass = 0;
+  };
+  static constexpr int kPatternCount = 5, kFogModeCount = 4;
+  /// The program for a surface, built on first use; nullptr (logged once) when it does not build.
+  SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, int lights, std::string* error = nullptr);
 
   std::unique_ptr<GlSurface> surface_;
   std::unique_ptr<FontAtlas> font_;
@@ -87,8 +100,10 @@ class GlRenderer final : public Renderer {
   // The 3D view's own buffer when it is drawn smaller than the frame.
   float scene_scale_ = 1;
   GLuint scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
-  Program scene_, particle_, line_, ui_;
-  SceneUniforms su_{};
+  bool gles_ = false;
+  std::array<SceneProgram, kPatternCount * kFogModeCount * 2 * (kMaxLights + 1)> scene_programs_{};
+  uint64_t pass_count_ = 0;
+  Program particle_, line_, ui_;
   std::array<GpuMesh, kMeshShapeCount> meshes_{};
   GLuint sprite_texture_ = 0, glyph_texture_ = 0;
   uint64_t glyph_version_ = 0;
@@ -97,6 +112,7 @@ class GlRenderer final : public Renderer {
   GLuint line_vao_ = 0, line_vbo_ = 0;
   std::vector<float> scratch_;
   std::vector<uint32_t> scratch_indices_;
+  std::vector<LitPiece> pieces_;
   Stats stats_;
 };
 

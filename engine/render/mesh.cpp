@@ -13,6 +13,7 @@ class Builder {
   uint32_t vertex(Vec3 p, Vec3 n, Vec2 uv) {
     mesh.vertices.push_back({p, glm::normalize(n), uv});
     mesh.radius = std::max(mesh.radius, glm::length(p));
+    mesh.half_extent = glm::max(mesh.half_extent, glm::abs(p));
     return static_cast<uint32_t>(mesh.vertices.size() - 1);
   }
   /// A triangle, turned so that it is counter-clockwise seen from outside (its normals' side).

@@ -27,6 +27,8 @@ struct MeshData {
   std::vector<uint32_t> indices;  ///< triangles, counter-clockwise seen from outside
   /// Radius of a sphere about the origin holding every vertex (for culling).
   float radius = 0;
+  /// Half the size of the box about the origin holding every vertex (for lighting).
+  Vec3 half_extent{0};
 };
 
 /// The mesh of a shape, made on first use.

@@ -1,0 +1,121 @@
+// The rendered frame of the real gameplay scene (level 1 started, the player in the house) at
+// 1280 × 720 offscreen, as the screenshots draw it: the player is walked to a fixed set of views
+// (the hall, the living room, the kitchen, the bedroom, the hall by torchlight) and every frame
+// is timed on its own, up to the end of its drawing (glFinish). Figures only.
+//
+//   LP_NUM_THREADS=2 build/release/bench/morwick_bench --benchmark_filter=GameplayRender
+//
+// `median_ms` and `p95_ms` cover every view; `<view>_ms` is each view's median. The argument is
+// the 3D view's scale in percent (the UI is always full size).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/scenario.h"
+#include "backends/gl/gl_renderer.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+constexpr int kFramesPerView = 30;
+
+struct View {
+  const char* name;
+  const char* steps;  ///< scenario steps that bring the player there
+};
+
+// Where a player walks in the first minute, each looking into the room past its furniture.
+const View kViews[] = {
+    {"hall", "teleport #player 0 0.05 -4.6\nlook #house.mirror\n"},
+    {"living", "teleport #player -2.2 0.05 -1.6\nlook House/Sofa\n"},
+    {"kitchen", "teleport #player 2.2 0.05 -1.6\nlook House/KitchenCounter\n"},
+    {"bedroom", "teleport #player -2.2 0.05 1.8\nlook House/Wardrobe\n"},
+    {"torch", "teleport #player 0 0.05 4.5\nlook House/Lamps/HallLamp\nclick #torch_on\n"},
+};
+
+bool run_steps(app::Game& game, const std::string& steps) {
+  const auto file = std::filesystem::temp_directory_path() / "morwick_render_bench.scenario";
+  std::ofstream(file) << steps;
+  const int code = app::run_scenario_file(game, file.string());
+  std::filesystem::remove(file);
+  return code == 0;
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+void BM_GameplayRenderFrame(benchmark::State& state) {
+  app::RunOptions options;
+  options.headless = true;
+  options.nosound = true;
+  options.temp_data = true;
+  options.content_dir = MORWICK_CONTENT_DIR;
+  set_log_quiet(true);
+  app::Game game(options);
+  if (!game.enter_scene("gamePlay", 1, "easy") || !run_steps(game, "frames 1\nclick #start_button\nframes 60\n")) {
+    set_log_quiet(false);
+    state.SkipWithError("the gameplay scene did not start");
+    return;
+  }
+  RenderSystem* render = game.world().find_system<RenderSystem>();
+  auto* gl = render ? dynamic_cast<GlRenderer*>(render->renderer()) : nullptr;
+  if (!gl) {
+    set_log_quiet(false);
+    state.SkipWithError("no offscreen OpenGL on this machine");
+    return;
+  }
+  render->set_scene_scale(static_cast<float>(state.range(0)) / 100.0f);
+  std::vector<double> all;
+  std::vector<std::vector<double>> per_view(std::size(kViews));
+  int draws = 0, triangles = 0, lights = 0;
+  for (auto _ : state) {
+    for (size_t v = 0; v < std::size(kViews); ++v) {
+      if (!run_steps(game, kViews[v].steps)) {
+        state.SkipWithError((std::string("the view '") + kViews[v].name + "' could not be set up").c_str());
+        set_log_quiet(false);
+        return;
+      }
+      for (int i = 0; i < kFramesPerView + 3; ++i) {
+        game.frame(kStep);
+        const auto a = std::chrono::steady_clock::now();
+        render->render(game.world());
+        gl->finish();
+        const auto b = std::chrono::steady_clock::now();
+        if (i < 3) continue;  // the first frames of a view warm its shaders and buffers
+        const double ms = std::chrono::duration<double, std::milli>(b - a).count();
+        all.push_back(ms);
+        per_view[v].push_back(ms);
+      }
+      draws += gl->stats().draw_calls;
+      triangles += gl->stats().triangles;
+      lights += gl->stats().surface_lights;
+    }
+  }
+  set_log_quiet(false);
+  render->set_scene_scale(1);
+  state.counters["median_ms"] = percentile(all, 0.5);
+  state.counters["p95_ms"] = percentile(all, 0.95);
+  for (size_t v = 0; v < std::size(kViews); ++v)
+    state.counters[std::string(kViews[v].name) + "_ms"] = percentile(per_view[v], 0.5);
+  const double views = static_cast<double>(state.iterations() * std::size(kViews));
+  state.counters["draws"] = static_cast<double>(draws) / views;
+  state.counters["triangles"] = static_cast<double>(triangles) / views;
+  state.counters["lights_per_draw"] = static_cast<double>(lights) / std::max(1, draws);
+  state.SetLabel(gl->device());
+}
+BENCHMARK(BM_GameplayRenderFrame)->Arg(100)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
