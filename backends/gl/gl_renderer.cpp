@@ -49,7 +49,7 @@ bool GlRenderer::init(std::string& error) {
   gles_ = gles;
   // The plainest surface program is built now, so a shader that does not build is an error at
   // start; the others follow on first use.
-  if (!scene_program(Pattern::None, FogMode::None, true, 1, &error)) return false;
+  if (!scene_program(Pattern::None, FogMode::None, true, {1, 1, 1}, &error)) return false;
   particle_.id = gl::build_program(gl::kParticleVertex, gl::kParticleFragment, gles, error);
   line_.id = particle_.id ? gl::build_program(gl::kLineVertex, gl::kLineFragment, gles, error) : 0;
   ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error) : 0;
@@ -155,18 +155,21 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &scene_fbo_);
   }
   for (Program* p : {&particle_, &line_, &ui_}) glDeleteProgram(p->id);
-  for (SceneProgram& p : scene_programs_)
+  for (auto& [key, p] : scene_programs_)
     if (p.id) glDeleteProgram(p.id);
 }
 
-GlRenderer::SceneProgram* GlRenderer::scene_program(Pattern pattern, FogMode fog, bool glossy, int lights, std::string* error) {
-  const auto p = static_cast<size_t>(pattern), f = static_cast<size_t>(fog);
-  const auto n = static_cast<size_t>(std::clamp(lights, 0, kMaxLights));
-  SceneProgram& s = scene_programs_[((p * kFogModeCount + f) * 2 + (glossy ? 1 : 0)) * (kMaxLights + 1) + n];
+GlRenderer::SceneProgram* GlRenderer::scene_program(Pattern pattern, FogMode fog, bool glossy, LightMix lights,
+                                                    std::string* error) {
+  const auto p = static_cast<uint32_t>(pattern), f = static_cast<uint32_t>(fog);
+  const auto d = static_cast<uint32_t>(lights.directional), pt = static_cast<uint32_t>(lights.point),
+             sp = static_cast<uint32_t>(lights.spot);
+  SceneProgram& s = scene_programs_[p | f << 4 | (glossy ? 1u : 0u) << 7 | d << 8 | pt << 12 | sp << 16];
   if (s.id) return &s;
   if (s.failed) return nullptr;
   const std::string defines = "#define PATTERN " + std::to_string(p) + "\n#define FOG_MODE " + std::to_string(f) +
-                              "\n#define GLOSSY " + (glossy ? "1" : "0") + "\n#define LIGHTS " + std::to_string(n) + "\n";
+                              "\n#define GLOSSY " + (glossy ? "1" : "0") + "\n#define LIGHTS " + std::to_string(d + pt + sp) +
+                              "\n#define DIRECTIONAL " + std::to_string(d) + "\n#define POINTS " + std::to_string(pt) + "\n";
   std::string why;
   s.id = gl::build_program(gl::kSceneVertex, gl::kSceneFragment, gles_, why, defines);
   if (!s.id) {
@@ -316,21 +319,25 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
     const GpuMesh& g = meshes_[static_cast<size_t>(d.mesh)];
     glBindVertexArray(g.vao);
     for (const LitPiece& piece : pieces_) {
-      // Its lights packed at the front of the arrays; the program is built for that many, so
-      // no pixel pays for a light that cannot reach it.
+      // Its lights packed at the front of the arrays, directional ones first, then point, then
+      // spot; the program is built for that mix, so no pixel pays for a light that cannot
+      // reach it, nor for another kind's sums.
       std::array<Vec4, kMaxLights> pos{}, dir{}, col{};
       std::array<float, kMaxLights> inner{};
+      LightMix mix;
       int count = 0;
-      for (int i = 0; i < n; ++i) {
-        if (!(piece.lights & (1u << i))) continue;
-        const LightItem& l = frame.lights[static_cast<size_t>(i)];
-        const auto k = static_cast<size_t>(count++);
-        pos[k] = {l.position, static_cast<float>(l.type)};
-        dir[k] = {l.direction, 1.0f / (l.range * l.range)};
-        col[k] = {l.color, l.cos_outer};
-        inner[k] = 1.0f / std::max(l.cos_inner - l.cos_outer, 1e-4f);
-      }
-      SceneProgram* program = scene_program(m.pattern, fog.mode, m.specular > 0.001f, count);
+      for (const LightType type : {LightType::Directional, LightType::Point, LightType::Spot})
+        for (int i = 0; i < n; ++i) {
+          const LightItem& l = frame.lights[static_cast<size_t>(i)];
+          if (!(piece.lights & (1u << i)) || l.type != type) continue;
+          const auto k = static_cast<size_t>(count++);
+          pos[k] = {l.position, static_cast<float>(l.type)};
+          dir[k] = {l.direction, 1.0f / (l.range * l.range)};
+          col[k] = {l.color, l.cos_outer};
+          inner[k] = 1.0f / std::max(l.cos_inner - l.cos_outer, 1e-4f);
+          ++(type == LightType::Directional ? mix.directional : type == LightType::Point ? mix.point : mix.spot);
+        }
+      SceneProgram* program = scene_program(m.pattern, fog.mode, m.specular > 0.001f, mix);
       if (!program) continue;
       const SceneUniforms& u = program->u;
       if (program != bound) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -80,7 +81,7 @@ class GlRenderer final : public Renderer {
     GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern_color, pattern_scale, ambient,
         eye, light_position, light_direction, light_color, light_inner, fog, fog_range, brightness, clip;
   };
-  /// A surface program built for one pattern, fog mode, gloss and count of lights.
+  /// A surface program built for one pattern, fog mode, gloss and count of lights of each kind.
   struct SceneProgram {
     GLuint id = 0;
     SceneUniforms u{};
@@ -88,9 +89,12 @@ class GlRenderer final : public Renderer {
     /// The pass whose camera, light and air it holds (programs keep their own uniforms).
     uint64_t pass = 0;
   };
-  static constexpr int kPatternCount = 5, kFogModeCount = 4;
+  /// How many lights of each kind shade a surface (directional ones first, then point, then spot).
+  struct LightMix {
+    int directional = 0, point = 0, spot = 0;
+  };
   /// The program for a surface, built on first use; nullptr (logged once) when it does not build.
-  SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, int lights, std::string* error = nullptr);
+  SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, LightMix lights, std::string* error = nullptr);
 
   std::unique_ptr<GlSurface> surface_;
   std::unique_ptr<FontAtlas> font_;
@@ -101,7 +105,7 @@ class GlRenderer final : public Renderer {
   float scene_scale_ = 1;
   GLuint scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
   bool gles_ = false;
-  std::array<SceneProgram, kPatternCount * kFogModeCount * 2 * (kMaxLights + 1)> scene_programs_{};
+  std::unordered_map<uint32_t, SceneProgram> scene_programs_;
   uint64_t pass_count_ = 0;
   Program particle_, line_, ui_;
   std::array<GpuMesh, kMeshShapeCount> meshes_{};

@@ -75,9 +75,10 @@ vec2 face_coords(vec3 p, vec3 n) {
   return p.xy;
 }
 
-// Each program is built for one pattern, fog mode, gloss and count of lights (PATTERN,
-// FOG_MODE, GLOSSY, LIGHTS): a software rasteriser runs both sides of a branch, and a loop the
-// compiler unrolls runs to its bound, so untaken work would still be paid for.
+// Each program is built for one pattern, fog mode, gloss and count of lights of each kind
+// (PATTERN, FOG_MODE, GLOSSY, LIGHTS, DIRECTIONAL, POINTS): a software rasteriser runs both
+// sides of a branch, and a loop the compiler unrolls runs to its bound, so untaken work would
+// still be paid for.
 vec3 patterned(vec3 base) {
   vec2 p = face_coords(v_local, v_local_normal) / max(u_pattern_scale, 0.001);
 #if PATTERN == 1
@@ -115,39 +116,48 @@ vec3 patterned(vec3 base) {
 #endif
 }
 
+// One light's share: `l` toward it, `k` its strength here.
+void add_light(int i, vec3 l, float k, vec3 n, vec3 to_eye, inout vec3 light, inout vec3 shine) {
+  float diffuse = max(dot(n, l), 0.0);
+  light += u_light_color[i].rgb * diffuse * k;
+#if GLOSSY
+  float s = max(dot(n, normalize(l + to_eye)), 0.0);
+  s *= s;
+  s *= s;
+  s *= s;
+  s *= s;
+  s *= s;  // to the 32nd power
+  shine += u_light_color[i].rgb * s * u_specular * k * step(0.0001, diffuse);
+#endif
+}
+
+// The fall-off of a point or spot light: `l` toward it, the strength returned.
+float toward(int i, out vec3 l) {
+  vec3 d = u_light_position[i].xyz - v_world;
+  float dist2 = max(dot(d, d), 1e-8);
+  l = d * inversesqrt(dist2);
+  float r = clamp(1.0 - dist2 * u_light_direction[i].w, 0.0, 1.0);  // w: 1 / range²
+  return r * r;
+}
+
 void main() {
   vec3 base = patterned(u_color.rgb);
   vec3 n = normalize(v_normal);
   vec3 to_eye = normalize(u_eye - v_world);
   vec3 light = u_ambient;
   vec3 shine = vec3(0.0);
-  for (int i = 0; i < LIGHTS; ++i) {
+  // The lights come sorted: DIRECTIONAL ones, then POINTS, then the rest (spots).
+  for (int i = 0; i < DIRECTIONAL; ++i) add_light(i, -u_light_direction[i].xyz, 1.0, n, to_eye, light, shine);
+  for (int i = DIRECTIONAL; i < DIRECTIONAL + POINTS; ++i) {
     vec3 l;
-    float k = 1.0;
-    if (u_light_position[i].w < 0.5) {
-      l = -u_light_direction[i].xyz;
-    } else {
-      vec3 d = u_light_position[i].xyz - v_world;
-      float dist2 = max(dot(d, d), 1e-8);
-      l = d * inversesqrt(dist2);
-      float r = clamp(1.0 - dist2 * u_light_direction[i].w, 0.0, 1.0);  // w: 1 / range²
-      k = r * r;
-      if (u_light_position[i].w > 1.5)
-        k *= clamp((dot(-l, u_light_direction[i].xyz) - u_light_color[i].w) * u_light_inner[i], 0.0, 1.0);
-    }
-    float diffuse = max(dot(n, l), 0.0);
-    light += u_light_color[i].rgb * diffuse * k;
-#if GLOSSY
-    {
-      float s = max(dot(n, normalize(l + to_eye)), 0.0);
-      s *= s;
-      s *= s;
-      s *= s;
-      s *= s;
-      s *= s;  // to the 32nd power
-      shine += u_light_color[i].rgb * s * u_specular * k * step(0.0001, diffuse);
-    }
-#endif
+    float k = toward(i, l);
+    add_light(i, l, k, n, to_eye, light, shine);
+  }
+  for (int i = DIRECTIONAL + POINTS; i < LIGHTS; ++i) {
+    vec3 l;
+    float k = toward(i, l);
+    k *= clamp((dot(-l, u_light_direction[i].xyz) - u_light_color[i].w) * u_light_inner[i], 0.0, 1.0);
+    add_light(i, l, k, n, to_eye, light, shine);
   }
   vec3 c = base * light + shine + u_emission;
 #if FOG_MODE != 0
