@@ -319,59 +319,63 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
     const GpuMesh& g = meshes_[static_cast<size_t>(d.mesh)];
     glBindVertexArray(g.vao);
     for (const LitPiece& piece : pieces_) {
-      // Its lights packed at the front of the arrays, directional ones first, then point, then
-      // spot; the program is built for that mix, so no pixel pays for a light that cannot
-      // reach it, nor for another kind's sums.
-      std::array<Vec4, kMaxLights> pos{}, dir{}, col{};
-      std::array<float, kMaxLights> inner{};
-      LightMix mix;
-      int count = 0;
-      for (const LightType type : {LightType::Directional, LightType::Point, LightType::Spot})
-        for (int i = 0; i < n; ++i) {
-          const LightItem& l = frame.lights[static_cast<size_t>(i)];
-          if (!(piece.lights & (1u << i)) || l.type != type) continue;
-          const auto k = static_cast<size_t>(count++);
-          pos[k] = {l.position, static_cast<float>(l.type)};
-          dir[k] = {l.direction, 1.0f / (l.range * l.range)};
-          col[k] = {l.color, l.cos_outer};
-          inner[k] = 1.0f / std::max(l.cos_inner - l.cos_outer, 1e-4f);
-          ++(type == LightType::Directional ? mix.directional : type == LightType::Point ? mix.point : mix.spot);
+      lit_faces(d, piece.lights, frame.lights, pass.position, runs_);
+      for (const FaceRun& run : runs_) {
+        // The run's lights packed at the front of the arrays, directional ones first, then
+        // point, then spot; the program is built for that mix, so no pixel pays for a light
+        // that cannot reach it, nor for another kind's sums.
+        std::array<Vec4, kMaxLights> pos{}, dir{}, col{};
+        std::array<float, kMaxLights> inner{};
+        LightMix mix;
+        int count = 0;
+        for (const LightType type : {LightType::Directional, LightType::Point, LightType::Spot})
+          for (int i = 0; i < n; ++i) {
+            const LightItem& l = frame.lights[static_cast<size_t>(i)];
+            if (!(run.lights & (1u << i)) || l.type != type) continue;
+            const auto k = static_cast<size_t>(count++);
+            pos[k] = {l.position, static_cast<float>(l.type)};
+            dir[k] = {l.direction, 1.0f / (l.range * l.range)};
+            col[k] = {l.color, l.cos_outer};
+            inner[k] = 1.0f / std::max(l.cos_inner - l.cos_outer, 1e-4f);
+            ++(type == LightType::Directional ? mix.directional : type == LightType::Point ? mix.point : mix.spot);
+          }
+        SceneProgram* program = scene_program(m.pattern, fog.mode, m.specular > 0.001f, mix);
+        if (!program) continue;  // logged when it failed to build
+        const SceneUniforms& u = program->u;
+        if (program != bound) {
+          glUseProgram(program->id);
+          bound = program;
         }
-      SceneProgram* program = scene_program(m.pattern, fog.mode, m.specular > 0.001f, mix);
-      if (!program) continue;
-      const SceneUniforms& u = program->u;
-      if (program != bound) {
-        glUseProgram(program->id);
-        bound = program;
+        if (program->pass != this_pass) {
+          program->pass = this_pass;
+          glUniformMatrix4fv(u.view_projection, 1, GL_FALSE, gl::ptr(vp));
+          glUniform3fv(u.eye, 1, &pass.position.x);
+          glUniform3fv(u.ambient, 1, &ambient.x);
+          glUniform4f(u.fog, fog.color.r, fog.color.g, fog.color.b, fog.density);
+          glUniform2f(u.fog_range, fog.start, fog.end);
+          glUniform1f(u.brightness, frame.brightness);
+        }
+        if (count > 0) {
+          glUniform4fv(u.light_position, count, &pos[0].x);
+          glUniform4fv(u.light_direction, count, &dir[0].x);
+          glUniform4fv(u.light_color, count, &col[0].x);
+          glUniform1fv(u.light_inner, count, inner.data());
+        }
+        glUniform4fv(u.clip, 1, &piece.bounds.x);
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, gl::ptr(d.model));
+        glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal[0][0]);
+        glUniform3fv(u.scale, 1, &scale.x);
+        glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1f(u.specular, m.specular);
+        glUniform3f(u.pattern_color, m.pattern_color.r, m.pattern_color.g, m.pattern_color.b);
+        glUniform1f(u.pattern_scale, m.pattern_scale);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.index_count), GL_UNSIGNED_INT,
+                       gl::offset(run.first_index * sizeof(uint32_t)));
+        ++stats_.draw_calls;
+        stats_.triangles += static_cast<int>(run.index_count / 3);
+        stats_.surface_lights += count;
       }
-      if (program->pass != this_pass) {
-        program->pass = this_pass;
-        glUniformMatrix4fv(u.view_projection, 1, GL_FALSE, gl::ptr(vp));
-        glUniform3fv(u.eye, 1, &pass.position.x);
-        glUniform3fv(u.ambient, 1, &ambient.x);
-        glUniform4f(u.fog, fog.color.r, fog.color.g, fog.color.b, fog.density);
-        glUniform2f(u.fog_range, fog.start, fog.end);
-        glUniform1f(u.brightness, frame.brightness);
-      }
-      if (count > 0) {
-        glUniform4fv(u.light_position, count, &pos[0].x);
-        glUniform4fv(u.light_direction, count, &dir[0].x);
-        glUniform4fv(u.light_color, count, &col[0].x);
-        glUniform1fv(u.light_inner, count, inner.data());
-      }
-      glUniform4fv(u.clip, 1, &piece.bounds.x);
-      glUniformMatrix4fv(u.model, 1, GL_FALSE, gl::ptr(d.model));
-      glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal[0][0]);
-      glUniform3fv(u.scale, 1, &scale.x);
-      glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-      glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
-      glUniform1f(u.specular, m.specular);
-      glUniform3f(u.pattern_color, m.pattern_color.r, m.pattern_color.g, m.pattern_color.b);
-      glUniform1f(u.pattern_scale, m.pattern_scale);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.draw_calls;
-      stats_.triangles += g.count / 3;
-      stats_.surface_lights += count;
     }
   };
   glDisable(GL_BLEND);

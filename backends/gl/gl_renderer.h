@@ -117,6 +117,7 @@ class GlRenderer final : public Renderer {
   std::vector<float> scratch_;
   std::vector<uint32_t> scratch_indices_;
   std::vector<LitPiece> pieces_;
+  std::vector<FaceRun> runs_;
   Stats stats_;
 };
 

@@ -5,12 +5,15 @@
 //
 //   LP_NUM_THREADS=2 build/release/bench/morwick_bench --benchmark_filter=GameplayRender
 //
-// `median_ms` and `p95_ms` cover every view; `<view>_ms` is each view's median. The argument is
-// the 3D view's scale in percent (the UI is always full size).
+// `median_ms` and `p95_ms` cover every view; `<view>_ms` is each view's median. `cpu_ms` is the
+// median processor time the process spent on a frame (all its threads: the game's and the
+// rasteriser's): less swayed by other work on a shared machine, so the figure to compare two
+// builds by. The argument is the 3D view's scale in percent (the UI is always full size).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,6 +55,12 @@ bool run_steps(app::Game& game, const std::string& steps) {
   return code == 0;
 }
 
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
@@ -78,7 +87,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
     return;
   }
   render->set_scene_scale(static_cast<float>(state.range(0)) / 100.0f);
-  std::vector<double> all;
+  std::vector<double> all, cpu;
   std::vector<std::vector<double>> per_view(std::size(kViews));
   int draws = 0, triangles = 0, lights = 0;
   for (auto _ : state) {
@@ -90,11 +99,13 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
       }
       for (int i = 0; i < kFramesPerView + 3; ++i) {
         game.frame(kStep);
+        const double cpu_before = process_cpu_ms();
         const auto a = std::chrono::steady_clock::now();
         render->render(game.world());
         gl->finish();
         const auto b = std::chrono::steady_clock::now();
         if (i < 3) continue;  // the first frames of a view warm its shaders and buffers
+        cpu.push_back(process_cpu_ms() - cpu_before);
         const double ms = std::chrono::duration<double, std::milli>(b - a).count();
         all.push_back(ms);
         per_view[v].push_back(ms);
@@ -108,6 +119,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
   render->set_scene_scale(1);
   state.counters["median_ms"] = percentile(all, 0.5);
   state.counters["p95_ms"] = percentile(all, 0.95);
+  state.counters["cpu_ms"] = percentile(cpu, 0.5);
   for (size_t v = 0; v < std::size(kViews); ++v)
     state.counters[std::string(kViews[v].name) + "_ms"] = percentile(per_view[v], 0.5);
   const double views = static_cast<double>(state.iterations() * std::size(kViews));

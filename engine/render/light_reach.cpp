@@ -75,4 +75,35 @@ void light_pieces(const WorldBox& box, const std::vector<LightItem>& lights, flo
   }
 }
 
+void lit_faces(const DrawItem& draw, uint32_t piece_lights, const std::vector<LightItem>& lights, Vec3 eye,
+               std::vector<FaceRun>& out) {
+  out.clear();
+  const MeshData& mesh = mesh_of(draw.mesh);
+  if (mesh.faces.empty()) {
+    out.push_back({0, static_cast<uint32_t>(mesh.indices.size()), piece_lights});
+    return;
+  }
+  const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(draw.model)));
+  // A mirrored mesh turns its triangles over: which side is culled is then not the normal's.
+  const bool mirrored = glm::determinant(glm::mat3(draw.model)) < 0;
+  const size_t n = std::min<size_t>(lights.size(), 32);
+  for (const MeshFace& face : mesh.faces) {
+    const Vec3 normal = normals * face.normal;
+    const Vec3 centre = Vec3(draw.model * Vec4(face.centre, 1));
+    if (!mirrored && glm::dot(normal, eye - centre) <= 0) continue;
+    uint32_t mask = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (!(piece_lights & (1u << i))) continue;
+      const LightItem& l = lights[i];
+      const float facing = l.type == LightType::Directional ? -glm::dot(normal, l.direction) : glm::dot(normal, l.position - centre);
+      if (facing > 0) mask |= 1u << i;
+    }
+    if (!out.empty() && out.back().lights == mask && out.back().first_index + out.back().index_count == face.first_index) {
+      out.back().index_count += face.index_count;
+      continue;
+    }
+    out.push_back({face.first_index, face.index_count, mask});
+  }
+}
+
 }  // namespace engine

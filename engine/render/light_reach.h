@@ -39,4 +39,19 @@ struct LitPiece {
 /// cell, or a `cell` of 0, is one unbounded piece. At most 32 lights are considered.
 void light_pieces(const WorldBox& box, const std::vector<LightItem>& lights, float cell, std::vector<LitPiece>& out);
 
+/// A run of a mesh's triangles drawn with one set of lights.
+struct FaceRun {
+  uint32_t first_index;
+  uint32_t index_count;
+  uint32_t lights;  ///< bit i: `lights[i]`
+};
+
+/// The triangles of `draw` to draw for a piece lit by `piece_lights`, in runs lit alike. A mesh
+/// of flat faces (a box) leaves out the faces turned away from `eye` (culled anyway) and gives
+/// each face only the lights in front of it: a light behind a face adds nothing to it, so a
+/// wall between two rooms is lit on each side by that room's lamp alone. Any other mesh is one
+/// run with every light of the piece.
+void lit_faces(const DrawItem& draw, uint32_t piece_lights, const std::vector<LightItem>& lights, Vec3 eye,
+               std::vector<FaceRun>& out);
+
 }  // namespace engine

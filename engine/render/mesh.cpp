@@ -37,7 +37,9 @@ class Builder {
     const uint32_t b = vertex(c + u - w, n, {size.x, 0});
     const uint32_t d = vertex(c + u + w, n, {size.x, size.y});
     const uint32_t e = vertex(c - u + w, n, {0, size.y});
+    const auto first = static_cast<uint32_t>(mesh.indices.size());
     quad(a, b, d, e);
+    mesh.faces.push_back({c, n, first, static_cast<uint32_t>(mesh.indices.size()) - first});
   }
   /// A ring strip of a surface of revolution about y: `profile` gives (radius, y, normal
   /// radius part, normal y part) per row.
@@ -128,6 +130,7 @@ MeshData make(MeshShape shape) {
       b.cap(-1, 0.5f, kSegments, -1);
       break;
   }
+  if (shape != MeshShape::Box && shape != MeshShape::Plane && shape != MeshShape::Quad) b.mesh.faces.clear();
   return b.mesh;
 }
 }  // namespace

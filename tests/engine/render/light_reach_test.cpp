@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -101,4 +102,38 @@ TEST(LightReach, SmallSurfaceOrNoCellIsOneWholePiece) {
     EXPECT_EQ(pieces[0].bounds.w, LitPiece::kUnbounded);
     EXPECT_EQ(pieces[0].lights, 1u) << "the far lamp is left out, the near one kept";
   }
+}
+
+TEST(LightReach, EachFaceOfAWallTakesTheLampOnItsSide) {
+  // A wall along z at x = 0 between two rooms, each with its lamp; the eye stands in the east
+  // room looking at it, so only the east face and the faces at its ends can be seen.
+  const DrawItem wall = box({0, 1.5f, 0}, {0.2f, 3, 4});
+  const std::vector<LightItem> lights = {point({-3, 2.5f, 0}, 6), point({3, 2.5f, 0}, 6)};
+  std::vector<FaceRun> runs;
+  lit_faces(wall, 0b11, lights, {3, 1.6f, 1}, runs);
+  // From there only the east face shows (the eye is below the top, inside the ends' planes).
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].index_count, 6u);
+  const MeshData& mesh = mesh_of(MeshShape::Box);
+  const auto east = std::find_if(mesh.faces.begin(), mesh.faces.end(), [](const MeshFace& f) { return f.normal.x > 0.5f; });
+  ASSERT_NE(east, mesh.faces.end());
+  EXPECT_EQ(runs[0].first_index, east->first_index);
+  EXPECT_EQ(runs[0].lights, 0b10u) << "the east face takes the east lamp alone";
+
+  // From above and to the west, the top and the west face show; the top is above both lamps.
+  lit_faces(wall, 0b11, lights, {-2, 5, 0}, runs);
+  uint32_t lit_west = 0, indices = 0;
+  for (const FaceRun& r : runs) {
+    indices += r.index_count;
+    if (r.lights == 0b01u) lit_west += r.index_count;
+    EXPECT_NE(r.lights & 0b10u, 0b10u) << "the east lamp lights nothing seen from the west";
+  }
+  EXPECT_EQ(indices, 12u);
+  EXPECT_EQ(lit_west, 6u);
+
+  // A sphere is not flat-faced: one run with every light given.
+  lit_faces({MeshShape::Sphere, Mat4(1), Material{}}, 0b11, lights, {3, 1.6f, 1}, runs);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].lights, 0b11u);
+  EXPECT_EQ(runs[0].index_count, mesh_of(MeshShape::Sphere).indices.size());
 }
