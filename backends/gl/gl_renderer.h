@@ -53,8 +53,7 @@ class GlRenderer final : public Renderer {
   };
   /// What the last frame cost.
   const Stats& stats() const { return stats_; }
-  /// Waits until every drawing command has finished (benchmarks time whole frames).
-  void finish();
+  void finish() override;
   /// The name of the OpenGL renderer ("llvmpipe ...").
   const std::string& device() const { return device_; }
 
