@@ -8,7 +8,9 @@
 // `median_ms` and `p95_ms` cover every view; `<view>_ms` is each view's median. `cpu_ms` is the
 // median processor time the process spent on a frame (all its threads: the game's and the
 // rasteriser's): less swayed by other work on a shared machine, so the figure to compare two
-// builds by. The argument is the 3D view's scale in percent (the UI is always full size).
+// builds by. The argument is the 3D view's fixed scale in percent (the UI is always full size),
+// or 0 for the adaptive resolution (the player's default), which then reports the median scale
+// it drew at (`scale`).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "app/app.h"
 #include "app/scenario.h"
 #include "backends/gl/gl_renderer.h"
+#include "engine/comfort/comfort_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -74,10 +77,16 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
   options.content_dir = MORWICK_CONTENT_DIR;
   set_log_quiet(true);
   app::Game game(options);
+  const bool adaptive = state.range(0) == 0;
   if (!game.enter_scene("gamePlay", 1, "easy") || !run_steps(game, "frames 1\nclick #start_button\nframes 60\n")) {
     set_log_quiet(false);
     state.SkipWithError("the gameplay scene did not start");
     return;
+  }
+  if (auto* comfort = game.world().find_system<ComfortSystem>()) {
+    ComfortSettings settings = comfort->settings();
+    settings.adaptive_resolution = adaptive;
+    comfort->set(settings);
   }
   RenderSystem* render = game.world().find_system<RenderSystem>();
   auto* gl = render ? dynamic_cast<GlRenderer*>(render->renderer()) : nullptr;
@@ -86,8 +95,20 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
     state.SkipWithError("no offscreen OpenGL on this machine");
     return;
   }
-  render->set_scene_scale(static_cast<float>(state.range(0)) / 100.0f);
-  std::vector<double> all, cpu;
+  if (!adaptive) render->set_scene_scale(static_cast<float>(state.range(0)) / 100.0f);
+  // The adaptive resolution is given two seconds of play first, as a player's start would.
+  if (adaptive) {
+    if (!run_steps(game, kViews[0].steps)) {
+      set_log_quiet(false);
+      state.SkipWithError("the first view could not be set up");
+      return;
+    }
+    for (int i = 0; i < 120; ++i) {
+      game.frame(kStep);
+      render->render(game.world());
+    }
+  }
+  std::vector<double> all, cpu, scales;
   std::vector<std::vector<double>> per_view(std::size(kViews));
   int draws = 0, triangles = 0, lights = 0;
   for (auto _ : state) {
@@ -106,6 +127,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
         const auto b = std::chrono::steady_clock::now();
         if (i < 3) continue;  // the first frames of a view warm its shaders and buffers
         cpu.push_back(process_cpu_ms() - cpu_before);
+        scales.push_back(render->drawn_scale());
         const double ms = std::chrono::duration<double, std::milli>(b - a).count();
         all.push_back(ms);
         per_view[v].push_back(ms);
@@ -120,6 +142,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
   state.counters["median_ms"] = percentile(all, 0.5);
   state.counters["p95_ms"] = percentile(all, 0.95);
   state.counters["cpu_ms"] = percentile(cpu, 0.5);
+  state.counters["scale"] = percentile(scales, 0.5);
   for (size_t v = 0; v < std::size(kViews); ++v)
     state.counters[std::string(kViews[v].name) + "_ms"] = percentile(per_view[v], 0.5);
   const double views = static_cast<double>(state.iterations() * std::size(kViews));
@@ -128,6 +151,6 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
   state.counters["lights_per_draw"] = static_cast<double>(lights) / std::max(1, draws);
   state.SetLabel(gl->device());
 }
-BENCHMARK(BM_GameplayRenderFrame)->Arg(100)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayRenderFrame)->Arg(100)->Arg(50)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
