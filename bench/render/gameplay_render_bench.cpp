@@ -3,9 +3,11 @@
 // (the hall, the living room, the kitchen, the bedroom, the hall by torchlight) and every frame
 // is timed on its own, up to the end of its drawing (glFinish). Figures only.
 //
-//   LP_NUM_THREADS=2 build/release/bench/morwick_bench --benchmark_filter=GameplayRender
+//   LP_NUM_THREADS=2 build/release/bench/morwick_bench --benchmark_filter=RenderHouseViews
 //
-// `median_ms` and `p95_ms` cover every view; `<view>_ms` is each view's median. `cpu_ms` is the
+// `median_ms` and `p95_ms` cover every view (after its first three frames, which build the
+// programs the view needs: `first_frames_max_ms` is the slowest of those); `<view>_ms` is each
+// view's median. `cpu_ms` is the
 // median processor time the process spent on a frame (all its threads: the game's and the
 // rasteriser's): less swayed by other work on a shared machine, so the figure to compare two
 // builds by. The argument is the 3D view's fixed scale in percent (the UI is always full size),
@@ -69,7 +71,7 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-void BM_GameplayRenderFrame(benchmark::State& state) {
+void BM_RenderHouseViews(benchmark::State& state) {
   app::RunOptions options;
   options.headless = true;
   options.nosound = true;
@@ -111,6 +113,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
   std::vector<double> all, cpu, scales;
   std::vector<std::vector<double>> per_view(std::size(kViews));
   int draws = 0, triangles = 0, lights = 0;
+  double warm_max = 0;
   for (auto _ : state) {
     for (size_t v = 0; v < std::size(kViews); ++v) {
       if (!run_steps(game, kViews[v].steps)) {
@@ -125,7 +128,10 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
         render->render(game.world());
         gl->finish();
         const auto b = std::chrono::steady_clock::now();
-        if (i < 3) continue;  // the first frames of a view warm its shaders and buffers
+        if (i < 3) {  // the first frames of a view build its programs: timed apart
+          warm_max = std::max(warm_max, std::chrono::duration<double, std::milli>(b - a).count());
+          continue;
+        }
         cpu.push_back(process_cpu_ms() - cpu_before);
         scales.push_back(render->drawn_scale());
         const double ms = std::chrono::duration<double, std::milli>(b - a).count();
@@ -143,6 +149,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
   state.counters["p95_ms"] = percentile(all, 0.95);
   state.counters["cpu_ms"] = percentile(cpu, 0.5);
   state.counters["scale"] = percentile(scales, 0.5);
+  state.counters["first_frames_max_ms"] = warm_max;
   for (size_t v = 0; v < std::size(kViews); ++v)
     state.counters[std::string(kViews[v].name) + "_ms"] = percentile(per_view[v], 0.5);
   const double views = static_cast<double>(state.iterations() * std::size(kViews));
@@ -151,6 +158,6 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
   state.counters["lights_per_draw"] = static_cast<double>(lights) / std::max(1, draws);
   state.SetLabel(gl->device());
 }
-BENCHMARK(BM_GameplayRenderFrame)->Arg(100)->Arg(50)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderHouseViews)->Arg(100)->Arg(50)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
