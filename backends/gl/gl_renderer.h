@@ -3,7 +3,9 @@
 /// takes).
 ///
 /// Supports: the code-made meshes with per-pixel lighting from up to 8 directional, point and
-/// spot lights, emission, specular highlights and the procedural patterns; linear and
+/// spot lights (each surface, piece of a large surface and face of a box shaded only by the
+/// lights that reach it, with a program built for that mix), emission, specular highlights
+/// and the procedural patterns; linear and
 /// exponential fog; opaque then blended surfaces; particles as soft camera-facing discs
 /// (glowing or blended); debug lines; the UI's triangles with the sprite and glyph atlases.
 /// Every frame is drawn into its own framebuffer, which a window then shows and a screenshot
