@@ -216,7 +216,11 @@ void RenderSystem::render(World& world) {
     r->finish();
     const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     const float before = adaptive_scale_.scale();
-    if (adaptive_scale_.add_frame(ms) != before) r->set_scene_scale(adaptive_scale_.scale());
+    if (adaptive_scale_.add_frame(ms) != before) {
+      r->set_scene_scale(adaptive_scale_.scale());
+      log_info("render: the 3D view is drawn at {} % of the window now, to hold 60 frames a second",
+               static_cast<int>(std::lround(adaptive_scale_.scale() * 100)));
+    }
   }
   r->present();
 }
