@@ -18,14 +18,11 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/scenario.h"
 #include "backends/gl/gl_renderer.h"
+#include "bench/frame_timing.h"
 #include "engine/comfort/comfort_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -52,14 +49,6 @@ const View kViews[] = {
     {"torch", "teleport #player 0 0.05 4.5\nlook House/Lamps/HallLamp\nclick #torch_on\n"},
 };
 
-bool run_steps(app::Game& game, const std::string& steps) {
-  const auto file = std::filesystem::temp_directory_path() / "morwick_render_bench.scenario";
-  std::ofstream(file) << steps;
-  const int code = app::run_scenario_file(game, file.string());
-  std::filesystem::remove(file);
-  return code == 0;
-}
-
 double process_cpu_ms() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -72,19 +61,9 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void BM_RenderHouseViews(benchmark::State& state) {
-  app::RunOptions options;
-  options.headless = true;
-  options.nosound = true;
-  options.temp_data = true;
-  options.content_dir = MORWICK_CONTENT_DIR;
-  set_log_quiet(true);
-  app::Game game(options);
+  app::Game game(bench::headless_options());
   const bool adaptive = state.range(0) == 0;
-  if (!game.enter_scene("gamePlay", 1, "easy") || !run_steps(game, "frames 1\nclick #start_button\nframes 60\n")) {
-    set_log_quiet(false);
-    state.SkipWithError("the gameplay scene did not start");
-    return;
-  }
+  if (!bench::start_gameplay_or_skip(state, game)) return;
   if (auto* comfort = game.world().find_system<ComfortSystem>()) {
     ComfortSettings settings = comfort->settings();
     settings.adaptive_resolution = adaptive;
@@ -100,7 +79,7 @@ void BM_RenderHouseViews(benchmark::State& state) {
   if (!adaptive) render->set_scene_scale(static_cast<float>(state.range(0)) / 100.0f);
   // The adaptive resolution is given two seconds of play first, as a player's start would.
   if (adaptive) {
-    if (!run_steps(game, kViews[0].steps)) {
+    if (!bench::run_steps(game, kViews[0].steps)) {
       set_log_quiet(false);
       state.SkipWithError("the first view could not be set up");
       return;
@@ -116,7 +95,7 @@ void BM_RenderHouseViews(benchmark::State& state) {
   double warm_max = 0;
   for (auto _ : state) {
     for (size_t v = 0; v < std::size(kViews); ++v) {
-      if (!run_steps(game, kViews[v].steps)) {
+      if (!bench::run_steps(game, kViews[v].steps)) {
         state.SkipWithError((std::string("the view '") + kViews[v].name + "' could not be set up").c_str());
         set_log_quiet(false);
         return;
