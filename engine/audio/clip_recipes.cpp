@@ -302,7 +302,8 @@ SoundRecipe morwick_breath() {
 
 // ---- doors and locks ----------------------------------------------------------------------------
 
-/// The main door's heavy locks: a bolt drawn back, a clunk of iron, and a second bolt.
+/// The main door's heavy locks: a bolt drawn back, a clunk of iron, a second bolt, then the door
+/// groaning open.
 SoundRecipe heavy_locks() {
   std::vector<Layer> l;
   for (auto [at, pitch, seed] : {std::tuple{0.0f, 1.0f, 131u}, std::tuple{0.45f, 0.85f, 133u}}) {
@@ -312,7 +313,9 @@ SoundRecipe heavy_locks() {
     l.push_back(tone(Wave::Sine, at + 0.18f, 0.3f, 1530 * pitch, 0.1f, env(0.001f, 0.2f, 0.0f, 0.08f)));
     l.push_back(noise(at + 0.18f, 0.03f, 0.5f, 0, 1800, env(0.0005f, 0.01f, 0.3f, 0.01f), seed + 1));
   }
-  return echoed(recipe("main_door_locks", 1.2f, std::move(l)), 0.07f, 0.3f);
+  // The door swings free on its heavy hinges.
+  l.push_back(filtered(wobble(tone(Wave::Saw, 0.95f, 0.7f, 80, 0.18f, env(0.1f, 0.2f, 0.7f, 0.25f), 120), 6, 0.06f), 900, 60));
+  return echoed(recipe("main_door_locks", 1.8f, std::move(l)), 0.07f, 0.3f);
 }
 
 /// A locked door tried without its key: the handle rattles and the bolt knocks in its keeper.
