@@ -142,7 +142,8 @@ SoundRecipe arpeggio(std::string_view name, std::vector<int> notes, float step, 
 
 // ---- music --------------------------------------------------------------------------------------
 
-/// A slow minor progression: pad chords, a music-box arpeggio and a bass, 16 s, seamless.
+/// A slow minor progression: pad chords, a worn music-box arpeggio, a bass and a low drone,
+/// 16 s, seamless.
 SoundRecipe menu_music() {
   std::vector<Layer> layers;
   const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {52, 56, 59}};  // Am F C E
@@ -154,9 +155,13 @@ SoundRecipe menu_music() {
     const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
     for (int k = 0; k < 8; ++k) {
       const int n = chords[c][pattern[k]] + 12 + (k == 5 ? 12 : 0);
-      layers.push_back(tone(Wave::Sine, at + 0.5f * static_cast<float>(k), 0.45f, note(n), 0.14f, env(0.003f, 0.3f, 0.1f, 0.1f)));
+      // A worn music box: each note a little unsteady.
+      layers.push_back(wobble(tone(Wave::Sine, at + 0.5f * static_cast<float>(k), 0.45f, note(n), 0.14f, env(0.003f, 0.3f, 0.1f, 0.1f)),
+                              6.5f, 0.004f));
     }
   }
+  // Under it all, a low A that never lets go (whole cycles in 16 s).
+  layers.push_back(wobble(tone(Wave::Sine, 0, 16, 55, 0.12f, kHeld), 0.125f, 0.003f));
   return looped(echoed(recipe("music_menu", 16.0f, std::move(layers), 0.9f), 0.375f, 0.28f));
 }
 
@@ -349,6 +354,39 @@ SoundRecipe final_tick() {
                  tone(Wave::Sine, 0, 0.2f, 90, 0.6f, env(0.002f, 0.08f, 0.2f, 0.08f), 60)});
 }
 
+// ---- the drive up to the house --------------------------------------------------------------
+
+/// An old car's engine at a steady pace: a low firing note, its rattle and road noise. 2 s
+/// (whole cycles), seamless.
+SoundRecipe car_engine() {
+  return looped(recipe("car_engine", 2.0f,
+                       {filtered(wobble(tone(Wave::Saw, 0, 2, 40, 0.35f, kHeld), 3, 0.01f), 350),
+                        filtered(tone(Wave::Square, 0, 2, 80, 0.1f, kHeld), 260), noise(0, 2, 0.12f, 600, 60, kHeld, 191)}));
+}
+
+/// The car pulling up on gravel: the engine falling away under crunching tyres. It swells in
+/// slowly, so being started again and again as the car slows only thickens its first moment.
+SoundRecipe car_brake() {
+  return recipe("car_brake", 1.4f,
+                {noise(0, 1.3f, 0.4f, 2600, 300, env(0.2f, 0.3f, 0.6f, 0.5f), 192),
+                 noise(0, 1.3f, 0.25f, 700, 80, env(0.2f, 0.3f, 0.6f, 0.5f), 193),
+                 filtered(tone(Wave::Saw, 0, 1.3f, 44, 0.3f, env(0.15f, 0.3f, 0.6f, 0.5f), 28), 320)});
+}
+
+/// A family walking up a gravel path: four pairs of feet, out of step with each other. 2.4 s,
+/// seamless.
+SoundRecipe family_walk() {
+  std::vector<Layer> l;
+  const float steps[] = {0.0f, 0.27f, 0.58f, 0.71f, 1.02f, 1.26f, 1.55f, 1.83f, 2.1f};
+  uint32_t seed = 201;
+  for (float at : steps) {
+    const float pitch = 0.9f + 0.05f * static_cast<float>(seed % 4);
+    l.push_back(tone(Wave::Sine, at, 0.09f, 75 * pitch, 0.35f, env(0.002f, 0.05f, 0.2f, 0.03f), 45 * pitch));
+    l.push_back(noise(at, 0.12f, 0.35f, 1800 * pitch, 250, env(0.003f, 0.06f, 0.3f, 0.04f), seed++));
+  }
+  return looped(recipe("family_walk", 2.4f, std::move(l)));
+}
+
 std::vector<SoundRecipe> build() {
   std::vector<SoundRecipe> r;
   r.push_back(step_wood("footstep_wood_1", 1.0f, 1));
@@ -439,6 +477,9 @@ std::vector<SoundRecipe> build() {
   r.push_back(door_rattle());
   r.push_back(pulse());
   r.push_back(final_tick());
+  r.push_back(car_engine());
+  r.push_back(car_brake());
+  r.push_back(family_walk());
   r.push_back(menu_music());
   r.push_back(gameplay_music());
   return r;

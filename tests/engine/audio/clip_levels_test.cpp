@@ -1,6 +1,7 @@
 // Every clip judged as a listener would: no clipping or broken samples, one-shots that start
 // and stop in silence, loops that join without a click, and every clip on the loudness scale
-// (engine/audio/README.md), so no sound jumps out of its place beside the others.
+// (engine/audio/README.md), so no sound jumps out of its place beside the others. And the
+// house's sounds now and then: when they come, from where, and that they hold in frozen time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +9,13 @@
 #include <set>
 #include <string>
 
+#include "backends/null/null_audio_output.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
 #include "engine/audio/clip_report.h"
+#include "engine/audio/random_sounds.h"
+#include "engine/core/world.h"
+#include "tests/support/test_world.h"
 
 using namespace engine;
 
@@ -40,6 +46,7 @@ const std::vector<Band>& scale() {
       {"interface", -26, -15, {"click", "click_soft", "play_click", "coin_count"}},
       {"jingles and cues", -18, -9, {"reward", "checkpoint", "game_over", "level_complete", "countdown_beep"}},
       {"music", -18, -9, {"music_menu", "music_gameplay"}},
+      {"the drive", -22, -8, {"car_engine", "car_brake", "family_walk"}},
       {"the house at night", -24, -12,
        {"drone", "ambience_wind", "clock_tick", "drip", "furnace_hum", "creak_distant_1", "creak_distant_2",
         "creak_distant_3"}},
@@ -127,4 +134,38 @@ TEST(ClipLevels, MeasuresLevelsAndFindsAClickAtTheEdges) {
   EXPECT_GT(measure_clip(half, kRate).end_jump, 0.9f);
   EXPECT_EQ(measure_clip(std::vector<float>(10, 1.0f), kRate).clipped, 10u);
   EXPECT_EQ(measure_clip({0.0f, NAN, 0.1f}, kRate).not_finite, 1u);
+}
+
+// ---- sounds now and then ----------------------------------------------------------------------
+
+TEST(RandomSoundsTiming, SoundsWithinItsIntervalFromANewSpotHoldsInFrozenTimeAndLeavesTheWorldsDrawsAlone) {
+  testing_support::TestWorld t{false};
+  t.world().add_system(std::make_unique<AudioSystem>(std::make_unique<NullAudioOutput>()), system_order::kAudio);
+  Object& o = t.world().create_object("settling");
+  auto& source = o.add_component<AudioSource>();
+  auto& scatter = o.add_component<RandomSounds>();
+  scatter.clips = {AssetRef<AudioClip>{"creak_distant_1"}, AssetRef<AudioClip>{"creak_distant_2"}};
+  scatter.min_interval = 2;
+  scatter.max_interval = 3;
+  scatter.spread = 5;
+  Random untouched(t.world().random());  // a copy of the world's generator as it stands
+  t.frames(1, 0.01f);
+  const float first = scatter.time_to_next();
+  EXPECT_GE(first, 1.9f);
+  EXPECT_LE(first, 3.0f);
+
+  set_time_scale(0);
+  t.frames(400, 0.01f);
+  EXPECT_FALSE(source.is_playing()) << "frozen game time: no sound";
+  EXPECT_NEAR(scatter.time_to_next(), first, 1e-3f);
+
+  set_time_scale(1);
+  const Vec3 home = o.transform().position();
+  t.frames(static_cast<int>(first / 0.01f) + 2, 0.01f);
+  EXPECT_TRUE(source.is_playing());
+  const Vec3 spot = o.transform().position();
+  const float moved = std::hypot(spot.x - home.x, spot.z - home.z);
+  EXPECT_GT(moved, 0.0f);
+  EXPECT_LE(moved, 5.0f + 1e-4f);
+  EXPECT_EQ(t.world().random().value(), untouched.value()) << "the world's random draws must not shift";
 }
