@@ -70,15 +70,20 @@ SoundRecipe looped(SoundRecipe r) {
 
 // ---- footsteps --------------------------------------------------------------------------------
 
+// The player's steps follow each other as each clip ends, so a step's length is the walking
+// pace: the sound, then quiet until the next foot comes down. 0.52 s is two steps a second
+// walking, 2.6 running (the run plays them faster).
+constexpr float kStepLength = 0.52f;
+
 SoundRecipe step_wood(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.2f,
+  return recipe(name, kStepLength,
                 {tone(Wave::Sine, 0, 0.1f, 95 * pitch, 0.8f, env(0.002f, 0.05f, 0.2f, 0.04f), 55 * pitch),
                  noise(0, 0.07f, 0.4f, 1400 * pitch, 120, env(0.001f, 0.03f, 0.3f, 0.03f), seed),
                  noise(0.03f, 0.05f, 0.12f, 4000, 1500, env(0.001f, 0.02f, 0.2f, 0.02f), seed + 7)});
 }
 
 SoundRecipe step_metal(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.4f,
+  return recipe(name, kStepLength,
                 {tone(Wave::Sine, 0, 0.08f, 110 * pitch, 0.6f, env(0.002f, 0.04f, 0.2f, 0.03f), 70 * pitch),
                  tone(Wave::Sine, 0, 0.35f, 870 * pitch, 0.12f, env(0.001f, 0.3f, 0.0f, 0.05f)),
                  tone(Wave::Sine, 0, 0.3f, 1310 * pitch, 0.08f, env(0.001f, 0.25f, 0.0f, 0.05f)),
@@ -86,20 +91,20 @@ SoundRecipe step_metal(std::string_view name, float pitch, uint32_t seed) {
 }
 
 SoundRecipe step_grass(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.22f,
+  return recipe(name, kStepLength,
                 {noise(0, 0.12f, 0.35f, 3200 * pitch, 500, env(0.004f, 0.05f, 0.4f, 0.05f), seed),
                  noise(0.05f, 0.12f, 0.25f, 2600 * pitch, 700, env(0.004f, 0.05f, 0.3f, 0.05f), seed + 3)},
                 2.0f);
 }
 
 SoundRecipe step_dirt(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.2f,
+  return recipe(name, kStepLength,
                 {tone(Wave::Sine, 0, 0.09f, 75 * pitch, 0.6f, env(0.002f, 0.05f, 0.2f, 0.03f), 45 * pitch),
                  noise(0, 0.12f, 0.4f, 800 * pitch, 80, env(0.003f, 0.06f, 0.3f, 0.04f), seed)});
 }
 
 SoundRecipe step_water(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.35f,
+  return recipe(name, kStepLength,
                 {noise(0, 0.25f, 0.4f, 1500 * pitch, 300, env(0.01f, 0.1f, 0.4f, 0.1f), seed),
                  tone(Wave::Sine, 0.05f, 0.12f, 320 * pitch, 0.2f, env(0.005f, 0.05f, 0.3f, 0.05f), 700 * pitch),
                  tone(Wave::Sine, 0.12f, 0.1f, 420 * pitch, 0.12f, env(0.005f, 0.04f, 0.3f, 0.04f), 900 * pitch)},
