@@ -142,10 +142,31 @@ class World {
 
  private:
   friend class Object;
+  friend class Component;
   friend class SceneManager;
+
+  /// The live components of one frame hook, in scene order. Each entry keeps the component's
+  /// place in the walk of the last rebuild, so switching a component on or off puts it in or
+  /// takes it out where it belongs, without a walk of the world; a paused crowd costs nothing.
+  struct HookList {
+    struct Entry {
+      uint32_t place;
+      Component* component;  // null: switched off since (a hole, squeezed out later)
+    };
+    std::vector<Entry> entries;
+    size_t holes = 0;
+    size_t cursor = 0;         // the entry being dispatched
+    bool dispatching = false;
+    bool stale = false;        // rebuild before the next dispatch
+    int moves_this_frame = 0;  // insertions that shifted the tail
+  };
+  /// Sets a component's live flag and keeps the hook lists in step with it.
+  void set_live(Component& component, bool live);
+  void keep_listed(HookList& list, Component& component, bool live);
   void rebuild_order();
   void run_starts();
-  void dispatch(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
+  template <void (Component::*Hook)()>
+  void dispatch(HookList& list, const char* name);
   void flush_destroys();
   void tear_down(Object& object);
   void retire(const std::vector<Component*>& components);
@@ -173,7 +194,7 @@ class World {
   std::vector<SystemEntry> systems_;
   std::vector<System*> ordered_systems_;
 
-  std::vector<Component*> frame_list_, physics_list_, late_list_;
+  HookList frame_list_, physics_list_, late_list_;
   std::vector<Handle> start_queue_;
   std::vector<Handle> destroy_objects_;
   std::vector<Handle> destroy_components_;
