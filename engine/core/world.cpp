@@ -230,9 +230,21 @@ Object* World::find_by_file_id(std::string_view id) const {
   return found;
 }
 
+std::vector<size_t> World::scene_order_key(const Object& object) const {
+  const auto scene = std::find_if(scenes_list_.begin(), scenes_list_.end(),
+                                  [&object](const auto& s) { return s.get() == &object.scene(); });
+  if (scene == scenes_list_.end()) return {};
+  std::vector<size_t> key;
+  for (const Object* o = &object; o; o = o->parent()) key.push_back(o->sibling_index());
+  key.push_back(static_cast<size_t>(scene - scenes_list_.begin()));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
 // ---- systems ------------------------------------------------------------------------------
 
 void World::add_system(System& system, int order) {
+  found_systems_.clear();
   systems_.push_back({&system, order, nullptr});
   std::stable_sort(systems_.begin(), systems_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   ordered_systems_.clear();
@@ -247,6 +259,7 @@ void World::add_system(std::unique_ptr<System> system, int order) {
 }
 
 void World::remove_system(System& system) {
+  found_systems_.clear();
   std::erase_if(systems_, [&](const auto& e) { return e.system == &system; });
   ordered_systems_.clear();
   for (auto& s : systems_) ordered_systems_.push_back(s.system);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/build_config.h"
@@ -88,6 +89,10 @@ class World {
     for (const auto& scene : scenes_list_)
       for (size_t i = 0; i < scene->roots_.size(); ++i) scene->roots_[i]->visit(fn);
   }
+  /// Where `object` comes in scene order, as a key that compares like the walk of
+  /// `each_object`: the scene's place, then the sibling indices from its root down. Empty when
+  /// its scene is not loaded.
+  std::vector<size_t> scene_order_key(const Object& object) const;
   /// Loaded scenes, the persistent scene first.
   const std::vector<std::unique_ptr<Scene>>& loaded_scenes() const { return scenes_list_; }
 
@@ -107,11 +112,17 @@ class World {
   void add_system(System& system, int order);
   void add_system(std::unique_ptr<System> system, int order);
   void remove_system(System& system);
+  /// The first system that is a `T`, or nullptr. Game code asks for the same few every frame,
+  /// so each answer is remembered until the systems change.
   template <class T>
   T* find_system() const {
+    for (const auto& [key, found] : found_systems_)
+      if (key == &kClassKey<T>) return static_cast<T*>(found);
+    T* found = nullptr;
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.system)) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.system))) break;
+    found_systems_.emplace_back(&kClassKey<T>, found);
+    return found;
   }
   const std::vector<System*>& systems_in_order() const { return ordered_systems_; }
 
@@ -193,6 +204,7 @@ class World {
   };
   std::vector<SystemEntry> systems_;
   std::vector<System*> ordered_systems_;
+  mutable std::vector<std::pair<const void*, void*>> found_systems_;  // find_system's answers
 
   HookList frame_list_, physics_list_, late_list_;
   std::vector<Handle> start_queue_;

@@ -71,7 +71,6 @@ const std::vector<UiNode>& UiSystem::layout(World& world) {
     std::vector<size_t> order;
   };
   std::vector<Root> roots;
-  const auto& scenes = world.loaded_scenes();
   for (const Ref<Canvas>& ref : canvases_) {
     Canvas* c = ref.get();
     Object& o = c->object();
@@ -79,12 +78,8 @@ const std::vector<UiNode>& UiSystem::layout(World& world) {
     bool nested = false;
     for (const Object* p = o.parent(); p && !nested; p = p->parent()) nested = p->get_component<Canvas>() != nullptr;
     if (nested) continue;
-    const auto scene = std::find_if(scenes.begin(), scenes.end(), [&o](const auto& s) { return s.get() == &o.scene(); });
-    if (scene == scenes.end()) continue;
-    Root root{c, &o, {}};
-    for (const Object* p = &o; p; p = p->parent()) root.order.push_back(p->sibling_index());
-    root.order.push_back(static_cast<size_t>(scene - scenes.begin()));
-    std::reverse(root.order.begin(), root.order.end());
+    Root root{c, &o, world.scene_order_key(o)};
+    if (root.order.empty()) continue;  // its scene is not loaded
     roots.push_back(std::move(root));
   }
   std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
