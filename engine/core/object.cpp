@@ -32,6 +32,7 @@ void Object::refresh_active(bool parent_active) {
   const bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  world_->note_tree_changed();
   if (now) {
     // Indexes, not iterators: hooks may add components or children.
     for (size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i) {

@@ -313,6 +313,7 @@ void World::rebuild_order() {
 
 void World::set_live(Component& c, bool live) {
   c.live_ = live;
+  note_tree_changed();
   if (c.dispatch_place_ == Component::kNoDispatchPlace) return;  // not listed before the next rebuild
   const uint32_t hooks = c.type_->hooks;
   if (hooks & kHookFrame) keep_listed(frame_list_, c, live);

@@ -140,7 +140,16 @@ class World {
   bool quit_requested() const { return quit_requested_; }
 
   /// Marks the frame-dispatch lists for rebuilding (hierarchy or components changed).
-  void mark_order_dirty() { order_dirty_ = true; }
+  void mark_order_dirty() {
+    order_dirty_ = true;
+    note_tree_changed();
+  }
+  /// Changes whenever an object or component is added, removed or moved, or an object or
+  /// component comes to life or leaves it: a cache of what is shown may keep its shape while
+  /// this stays the same.
+  uint64_t tree_version() const { return tree_version_; }
+  /// Something `tree_version` follows changed (an object became active or inactive).
+  void note_tree_changed() { tree_version_ = ++tree_clock_; }
   /// Queues a component for `on_start` before its first frame.
   void queue_start(Component& component);
   /// True while the world runs the frame hooks (used by asserts on tree changes).
@@ -211,6 +220,9 @@ class World {
   std::vector<Handle> destroy_objects_;
   std::vector<Handle> destroy_components_;
   bool order_dirty_ = true;
+  // From one clock for every world, so a version is never seen twice, even by another world.
+  static inline uint64_t tree_clock_ = 0;
+  uint64_t tree_version_ = ++tree_clock_;
   bool in_frame_ = false;
   int tearing_down_ = 0;
   const Scene* unloading_ = nullptr;
