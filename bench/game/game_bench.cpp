@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/app.h"
+#include "bench/game/allocation_count.h"
 #include "app/scenario.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -24,24 +29,40 @@ constexpr float kStep = 1.0f / 60;
 
 struct FrameTimes {
   std::vector<double> us;
+  std::vector<double> allocations;  // per frame
   void report(benchmark::State& state) {
+    if (const char* dump = std::getenv("MORWICK_BENCH_FRAMES")) {
+      // One line per frame (time, allocations), for looking at when the slow ones come.
+      std::ofstream out(dump);
+      for (size_t i = 0; i < us.size(); ++i) out << i << ' ' << us[i] << ' ' << allocations[i] << '\n';
+    }
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p99_us"] = us[us.size() * 99 / 100];
     state.counters["max_us"] = us.back();
+    std::sort(allocations.begin(), allocations.end());
+    state.counters["allocs_median"] = allocations[allocations.size() / 2];
+    state.counters["allocs_p99"] = allocations[allocations.size() * 99 / 100];
   }
 };
+
+// Times one frame on its own, with the allocations made in it.
+template <typename Frame>
+void time_frame(FrameTimes& t, Frame&& frame) {
+  const uint64_t before = bench::allocations();
+  const auto a = std::chrono::steady_clock::now();
+  frame();
+  const auto b = std::chrono::steady_clock::now();
+  t.us.push_back(std::chrono::duration<double, std::micro>(b - a).count());
+  t.allocations.push_back(static_cast<double>(bench::allocations() - before));
+}
 
 template <typename Frame>
 FrameTimes time_frames(Frame&& frame) {
   FrameTimes t;
   t.us.reserve(kFrames);
-  for (int i = 0; i < kFrames; ++i) {
-    const auto a = std::chrono::steady_clock::now();
-    frame();
-    const auto b = std::chrono::steady_clock::now();
-    t.us.push_back(std::chrono::duration<double, std::micro>(b - a).count());
-  }
+  t.allocations.reserve(kFrames);
+  for (int i = 0; i < kFrames; ++i) time_frame(t, frame);
   return t;
 }
 
@@ -51,38 +72,104 @@ size_t count_objects(const Object& o) {
   return n;
 }
 
-// Steps a scenario would take to bring the level into play: the start button pressed.
+// Steps of a scenario, run on the game as `morwick --script` would.
 bool run_steps(app::Game& game, const std::string& steps) {
-  const auto file = std::filesystem::temp_directory_path() / "morwick_game_bench.scenario";
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("morwick_game_bench_" + std::to_string(::getpid()) + ".scenario");
   std::ofstream(file) << steps;
   const int code = app::run_scenario_file(game, file.string());
   std::filesystem::remove(file);
   return code == 0;
 }
 
-void BM_GameplayFrame(benchmark::State& state) {
+app::RunOptions headless_options() {
   app::RunOptions options;
   options.headless = true;
   options.nosound = true;
   options.temp_data = true;
   options.content_dir = MORWICK_CONTENT_DIR;
-  set_log_quiet(true);
-  app::Game game(options);
-  if (!game.enter_scene("gamePlay", 1, "easy") || !run_steps(game, "frames 1\nclick #start_button\nframes 60\n")) {
-    set_log_quiet(false);
-    state.SkipWithError("the gameplay scene did not start");
-    return;
-  }
-  FrameTimes times;
-  for (auto _ : state) times = time_frames([&] { game.frame(kStep); });
-  set_log_quiet(false);
-  times.report(state);
+  return options;
+}
+
+void count_scene(benchmark::State& state, app::Game& game) {
   const Scene& scene = game.world().scenes().active();
   size_t objects = 0;
   for (size_t i = 0; i < scene.root_count(); ++i) objects += count_objects(scene.root(i));
   state.counters["objects"] = static_cast<double>(objects);
 }
+
+// The first night played: the start button pressed, then frames of play. Morwick comes for a
+// player who stands still and catches her some 25 s in; the failed panel after that is not
+// play (game time all but stops), so each catch ends a round and the game starts afresh
+// (untimed) until 10,000 frames of play are timed.
+void BM_GameplayFrame(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(headless_options());
+  FrameTimes times;
+  int rounds = 0;
+  for (auto _ : state) {
+    times.us.reserve(kFrames);
+    times.allocations.reserve(kFrames);
+    while (times.us.size() < static_cast<size_t>(kFrames)) {
+      if (rounds > 0) game.restart();  // a fresh start: no ad or panel left over from the catch
+      if (!game.enter_scene("gamePlay", 1, "easy") || !run_steps(game, "frames 1\nclick #start_button\nframes 60\n")) {
+        set_log_quiet(false);
+        state.SkipWithError("the gameplay scene did not start");
+        return;
+      }
+      ++rounds;
+      while (times.us.size() < static_cast<size_t>(kFrames) && game.world().clock().scale == 1.0f)
+        time_frame(times, [&] { game.frame(kStep); });
+    }
+  }
+  set_log_quiet(false);
+  times.report(state);
+  count_scene(state, game);
+  state.counters["rounds"] = rounds;
+}
 BENCHMARK(BM_GameplayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The second night in Pro mode, without its clock: past the story cards the player knocks the
+// hall's picture frame down, runs to the bedroom and hides under the bed while Morwick comes
+// for the noise and walks her round; then 10,000 frames of her search, timed.
+constexpr const char* kProHiding = R"(set LevelManager.Levels[1].isTimeBased false
+frames 2
+click #start_button
+wait 12.6
+teleport PlayerMain -0.5 0.05 -1.6
+look #frames.hallframe
+key down W
+wait 0.8
+key up W
+frames 2
+expect field PlayerMain.interactScript.frameSoundGot true
+teleport PlayerMain -3.5 0.05 3.6
+look #house.bed
+frames 2
+key tap H
+frames 2
+expect field PlayerMain.interactScript.PlayerisUnderbed true
+)";
+
+void BM_ProLevelFrame(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(headless_options());
+  if (!game.enter_scene("gamePlay", 2, "pro") || !run_steps(game, kProHiding)) {
+    set_log_quiet(false);
+    state.SkipWithError("the Pro level did not come to the player hiding");
+    return;
+  }
+  FrameTimes times;
+  for (auto _ : state) times = time_frames([&] { game.frame(kStep); });
+  set_log_quiet(false);
+  if (game.world().clock().scale != 1.0f) {
+    state.SkipWithError("the hidden player was caught: these were not frames of play");
+    return;
+  }
+  times.report(state);
+  count_scene(state, game);
+}
+BENCHMARK(BM_ProLevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 class Idle : public Component {
  public:
