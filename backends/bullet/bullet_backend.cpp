@@ -289,9 +289,16 @@ class BulletBackend final : public PhysicsBackend {
   PhysicsStatus set_velocity(BodyHandle h, Vec3 linear, Vec3 angular) override {
     btRigidBody* body = dynamic_body(h);
     if (!body) return PhysicsStatus::InvalidHandle;
-    body->setLinearVelocity(to_bt(linear) * body->getLinearFactor());
-    body->setAngularVelocity(to_bt(angular) * body->getAngularFactor());
-    body->activate(true);
+    const btVector3 l = to_bt(linear) * body->getLinearFactor();
+    const btVector3 a = to_bt(angular) * body->getAngularFactor();
+    // Holding a body still, as a walk that has stopped does every step, lets it fall asleep and
+    // leave the collision work; any real change of velocity wakes it.
+    constexpr btScalar kChange = 1e-3f;
+    const bool changed = (l - body->getLinearVelocity()).length2() > kChange * kChange ||
+                         (a - body->getAngularVelocity()).length2() > kChange * kChange;
+    body->setLinearVelocity(l);
+    body->setAngularVelocity(a);
+    if (changed) body->activate(true);
     return PhysicsStatus::Ok;
   }
 
