@@ -257,7 +257,10 @@ bool step_realtime(ScenarioRun& run, const ScenarioLine& line) {
   if (line.words.size() != 2 || !parse_finite(line.words[1], seconds) || seconds < 0)
     return run.malformed(line, "realtime SECONDS");
   const double end = run.world().clock().unscaled_time + seconds;
-  while (run.world().clock().unscaled_time < end - 1e-9 && !run.failed()) run.frames(1);
+  while (run.world().clock().unscaled_time < end - 1e-9 && !run.failed()) {
+    if (run.game().quit_requested()) return run.fail(line, "the game quit before that much time had passed");
+    run.frames(1);
+  }
   return !run.failed();
 }
 

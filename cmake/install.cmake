@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # dpkg-shlibdeps reads the libraries the program links (SDL2, epoxy, Bullet, Recast/Detour,
 # SQLite, the C++ runtime) and names the packages that hold them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The font is shipped in share/morwick/assets; the GL driver is what the window needs at run time.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+# SDL and epoxy open the GL and EGL loaders at run time (dlopen), so dpkg-shlibdeps cannot see
+# them: without these two a fresh machine has no GL at all. The Mesa driver (software GL when
+# there is no GPU) is what draws. The font is shipped in share/morwick/assets.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri")
 include(CPack)

@@ -21,6 +21,12 @@ class BackKey final : public engine::Component {
   void on_frame() override;
   /// The claimant answers.
   void on_late_frame() override;
+  void on_enable() override { ++live_; }
+  void on_disable() override { --live_; }
+
+  /// Whether the screen has its own answer to the back key (a live `BackKey`), so a component
+  /// that would otherwise quit the game on it leaves the key to the screen.
+  static bool screen_answers() { return live_ > 0; }
 
   static void describe(engine::SchemaBuilder<BackKey>& s) {
     s.field("on_back", &BackKey::on_back).field("while_shown", &BackKey::while_shown);
@@ -28,4 +34,5 @@ class BackKey final : public engine::Component {
 
  private:
   static engine::Ref<BackKey> claimant_;
+  static inline int live_ = 0;
 };

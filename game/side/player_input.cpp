@@ -4,6 +4,7 @@
 #include "engine/data/registry.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform_services.h"
+#include "game/frontend/back_key.h"
 
 MORWICK_COMPONENT(PlayerInput);
 
@@ -20,7 +21,10 @@ void PlayerInput::describe(engine::SchemaBuilder<PlayerInput>& s) {
 
 void PlayerInput::on_frame() {
   engine::InputSystem& in = engine::input();
-  if (in.button_down("Cancel") && !engine::device().is_editor()) engine::device().quit();
+  // A screen with its own way back (the gallery's menu, the drive's exit question) keeps the key:
+  // quitting at once there would skip the very question the key opens.
+  if (in.button_down("Cancel") && !engine::device().is_editor() && !BackKey::screen_answers())
+    engine::device().quit();
   thruster = 0;
   rudder = 0;
   isBraking = false;

@@ -21,7 +21,8 @@ class PlayerInput : public engine::Component {
   /// Brake command.
   bool isBraking = false;
 
-  /// Quits on "Cancel" (outside the editor), then reads thrust and brake afresh.
+  /// Quits on "Cancel" (outside the editor, and unless the screen answers the back key itself),
+  /// then reads thrust and brake afresh.
   void on_frame() override;
   /// Takes the rudder from the horizontal axis (a button).
   void BckButton();

@@ -27,7 +27,8 @@ struct Fixture {
     std::filesystem::create_directories(dir.path() / "scenes");
     write("config/build.json", R"({"scenes": [{"name": "First", "file": "scenes/first.json"},
                                               {"name": "Second", "file": "scenes/second.json"},
-                                              {"name": "Panel", "file": "scenes/panel.json"}]})");
+                                              {"name": "Panel", "file": "scenes/panel.json"},
+                                              {"name": "Room", "file": "scenes/room.json"}]})");
     write("scenes/first.json", R"({"objects": [{"id": "p", "name": "Box",
         "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
         "components": [{"type": "Probe", "label": "box"}],
@@ -49,6 +50,12 @@ struct Fixture {
            {"name": "Off", "components": [{"type": "UiRect", "anchored_position": [400, 0], "size": [200, 80]},
               {"type": "Image"}, {"type": "Button", "interactable": false,
               "on_click": [{"target": "#p/Probe", "method": "Ping"}]}]}]}]})");
+    // A player on a 20 m floor facing north, and a wall 4 m to the east of them.
+    write("scenes/room.json", R"({"objects": [
+        {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Wall", "position": [4, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 6]}]},
+        {"name": "Mark", "position": [-3, 0, 4]},
+        {"name": "Player", "tag": "Player", "components": [{"type": "PlayerRig"}]}]})");
   }
   void write(const std::string& rel, const std::string& text) { std::ofstream(dir.path() / rel) << text; }
   /// Runs a script; returns the exit code and keeps what the runner printed.
@@ -185,6 +192,22 @@ expect field Box/Lid.position [0, 0, -2] ~0.0001
       << f.output;
 }
 
+TEST(Scenario, LookTurnsTheViewTowardAPointAsWellAsAnObject) {
+  Fixture f;
+  f.write("scenes/eye.json", R"({"objects": [{"name": "Eye", "tag": "MainCamera"},
+      {"name": "Lamp", "position": [-4, 0, 0]}]})");
+  EXPECT_EQ(f.run(R"(scene scenes/eye.json
+look 0 0 5
+expect field Eye.euler [0, 0, 0] ~0.01
+look 3 0 0
+expect field Eye.euler [0, 90, 0] ~0.01
+look Lamp
+expect field Eye.euler [0, 270, 0] ~0.01
+)"),
+            0)
+      << f.output;
+}
+
 TEST(Scenario, PoseExpectationsFailWithWhatWasFound) {
   expect_each_fails({
       {"boot\nexpect field Box.euler [0, 45, 0] ~0.01\n",
@@ -213,6 +236,9 @@ TEST(Scenario, NumbersAStepCannotHoldAreMalformedNotWrapped) {
       {"boot\nrealtime nan\n", "usage: realtime SECONDS"},
       {"boot\nteleport Box 1e39 0 0\n", "X, Y and Z are finite numbers a float holds"},
       {"boot\nteleport Box nan 0 0\n", "X, Y and Z are finite numbers a float holds"},
+      {"boot\nlook 1e39 0 0\n", "X, Y and Z are finite numbers a float holds"},
+      {"boot\nlook 1 two 3\n", "X, Y and Z are finite numbers a float holds"},
+      {"boot\nlook 1 2\n", "usage: look PATH or look X Y Z"},
   });
   // At the limits themselves the values are held.
   Fixture f;
@@ -371,4 +397,70 @@ TEST(Scenario, AStepThatThrowsFailsOnItsLineInsteadOfEndingTheProcess) {
   EXPECT_NE(f.output.find("s.scenario:2: failed: explode\n  the step stopped on an error: the step blew up"),
             std::string::npos)
       << f.output;
+}
+
+TEST(PlayerSteps, WalkToHoldsForwardAndSteersUntilThereThenLetsGo) {
+  Fixture f;
+  // To a place, then to an object; after each walk the player stands still.
+  EXPECT_EQ(f.run(R"(scene Room
+frames 5
+walk to 2 3 within 0.1
+wait 1
+expect field Player.position [2, 0, 3] ~0.15
+walk to Mark
+expect field Player.position [-3, 0, 4] ~0.4
+walk to Mark
+)"),
+            0)
+      << f.output;
+}
+
+TEST(PlayerSteps, WalkPressesTheKeyThePlayerBoundToWalkingForward) {
+  Fixture f;
+  // Forward on T: W now does nothing, and the walk still gets there.
+  EXPECT_EQ(f.run(R"(pref set text comfort.key.forward T
+scene Room
+frames 5
+key down W
+wait 0.5
+key up W
+expect field Player.position [0, 0, 0] ~0.05
+walk to 2 3
+expect field Player.position [2, 0, 3] ~0.4
+)"),
+            0)
+      << f.output;
+}
+
+TEST(PlayerSteps, WalkIntoAWallFailsSayingWhereThePlayerStopped) {
+  Fixture f;
+  EXPECT_EQ(f.run("scene Room\nframes 5\nwalk to 6 0\n"), 1);
+  EXPECT_NE(f.output.find("s.scenario:3: failed: walk to 6 0"), std::string::npos) << f.output;
+  // Stopped by the wall at x 4, less its half thickness and the body's radius.
+  EXPECT_NE(f.output.find("found them stopped at [3.60, 0.00]"), std::string::npos) << f.output;
+  EXPECT_NE(f.output.find("2.40 m short"), std::string::npos) << f.output;
+}
+
+TEST(PlayerSteps, LookTurnsThePlayerRigTowardAPoint) {
+  Fixture f;
+  EXPECT_EQ(f.run(R"(scene Room
+frames 2
+look 0 1.65 -10
+expect field Player.euler [0, 180, 0] ~0.5
+look -5 1.65 0
+expect field Player.euler [0, 270, 0] ~0.5
+)"),
+            0)
+      << f.output;
+}
+
+TEST(PlayerSteps, MalformedWalksSayWhatIsWrong) {
+  expect_each_fails({
+      {"scene Room\nwalk 1 2\n", "usage: walk to PATH|X Z [within METRES]"},
+      {"scene Room\nwalk to 1\n", "a place on the floor is two numbers, X and Z"},
+      {"scene Room\nwalk to 1 2 within 0\n", "METRES is a number above 0"},
+      {"scene Room\nwalk to 1 2 near 3\n", "usage: walk to"},
+      {"scene Room\nwalk to Nowhere\n", "the path 'Nowhere' does not resolve"},
+      {"scene First\nwalk to 1 2\n", "expected an active player rig to walk, found none"},
+  });
 }

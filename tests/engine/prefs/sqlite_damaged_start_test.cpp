@@ -5,6 +5,7 @@
 // aside and the snapshot restored, or a file that cannot be used now is left alone and the
 // game plays on from memory; each way but the first says why in the log.
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -32,7 +33,10 @@ constexpr int kKeys = 1500;  // eight pages
 enum class StartOutcome {
   Kept,              // the file is sound as it is: its values are read
   Restored,          // moved aside, the snapshot restored
-  KeptOrRestored,    // which one depends on where the damage fell
+  RestoredUnlessWhole,  // a cut file is restored, unless what was cut off held nothing (a
+                        // free page, say): then it is sound and kept whole
+  KeptOrRestored,    // which one depends on where the damage fell; a flip in the header's
+                     // format fields reads as a file of another format, which is left alone
   LeftAlone,         // cannot be used now: left where it is, the game runs from memory
 };
 
@@ -45,6 +49,29 @@ void overwrite(const fs::path& file, uintmax_t at, const std::string& bytes) {
 std::string read_all(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What SQLite itself reads under `key` in the damaged file, asked on a copy before the store opens
+// it: a flipped byte inside a record changes that record and nothing in the file can tell, so a
+// store that keeps such a file must serve exactly this. Empty when the key is not there.
+std::string raw_value(const fs::path& dir, const std::string& key) {
+  testing_support::TempDir copy;
+  fs::copy(dir / "prefs.db", copy.path() / "prefs.db");
+  sqlite3* db = nullptr;
+  std::string value;
+  if (sqlite3_open_v2((copy.path() / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    // A scan, as the store reads: a search by key could be sent astray by a flipped interior page.
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(select) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        if (k && key == k) value = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+      }
+    }
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return value;
 }
 
 struct DamageCase {
@@ -95,9 +122,9 @@ TEST_F(SqliteDamagedStart, EveryDamageKeepsTheSoundFileOrRestoresTheSnapshotAndS
     };
   };
   for (uintmax_t page = 1; page * kPage < size; ++page) {
-    cases.push_back({"cut after page " + std::to_string(page), cut_to(page * kPage), StartOutcome::Restored});
+    cases.push_back({"cut after page " + std::to_string(page), cut_to(page * kPage), StartOutcome::RestoredUnlessWhole});
     cases.push_back({"cut inside page " + std::to_string(page + 1), cut_to(page * kPage + 1 + random() % (kPage - 1)),
-                     StartOutcome::Restored});
+                     StartOutcome::RestoredUnlessWhole});
   }
   cases.push_back({"cut inside the header", cut_to(50), StartOutcome::Restored});
   cases.push_back({"0 bytes", cut_to(0), StartOutcome::Restored});
@@ -161,6 +188,9 @@ TEST_F(SqliteDamagedStart, EveryDamageKeepsTheSoundFileOrRestoresTheSnapshotAndS
     }
     std::optional<FaultyDisk> disk;
     if (c.full_disk) disk.emplace(FaultyDisk::Fault::Full);
+    const bool any_outcome = c.outcome == StartOutcome::KeptOrRestored;
+    const std::string raw_level = any_outcome ? raw_value(dir_.path(), "level") : "4";
+    const std::string raw_name = any_outcome ? raw_value(dir_.path(), "PlayerName") : "Ada";
 
     const size_t since = engine::log_count();
     engine::SqlitePrefs store(dir_.path());
@@ -170,15 +200,19 @@ TEST_F(SqliteDamagedStart, EveryDamageKeepsTheSoundFileOrRestoresTheSnapshotAndS
     switch (c.outcome) {
       case StartOutcome::Kept: EXPECT_FALSE(was_restored) << log; break;
       case StartOutcome::Restored: EXPECT_TRUE(was_restored) << log; break;
-      case StartOutcome::KeptOrRestored: break;
+      case StartOutcome::KeptOrRestored:
+      case StartOutcome::RestoredUnlessWhole: break;
       case StartOutcome::LeftAlone:
         EXPECT_FALSE(was_restored) << log;
         EXPECT_TRUE(store.retries_file());
         EXPECT_NE(log.find("it is left as it is"), std::string::npos) << log;
         break;
     }
-    if (c.outcome == StartOutcome::LeftAlone) {
+    const bool left = c.outcome == StartOutcome::LeftAlone ||
+                      (any_outcome && log.find("it is left as it is") != std::string::npos);
+    if (left) {
       ++left_alone;
+      EXPECT_TRUE(store.retries_file()) << log;
       EXPECT_EQ(store.get_text("PlayerName"), "Ada") << "the file or its snapshot is read\n" << log;
     } else if (was_restored) {
       ++restored;
@@ -191,8 +225,12 @@ TEST_F(SqliteDamagedStart, EveryDamageKeepsTheSoundFileOrRestoresTheSnapshotAndS
     } else {
       ++kept;
       EXPECT_TRUE(store.has_file()) << log;
-      EXPECT_EQ(store.get_int("level"), 4) << "the file's own values\n" << log;
-      EXPECT_EQ(store.get_text("PlayerName"), "Ada");
+      EXPECT_EQ(std::to_string(store.get_int("level")), raw_level.empty() ? "0" : raw_level)
+          << "the file's own values\n" << log;
+      EXPECT_EQ(store.get_text("PlayerName"), raw_name);
+      if (c.outcome == StartOutcome::RestoredUnlessWhole) {
+        EXPECT_EQ(store.get_int("NmN1" + std::to_string(kKeys - 1)), kKeys - 1) << "a kept cut file lost nothing";
+      }
     }
     if (HasFailure()) return;
   }
