@@ -17,6 +17,19 @@
 
 namespace {
 
+// Taken before main runs, so the start-up time includes the static set-up of every module.
+const auto kStarted = std::chrono::steady_clock::now();
+
+// The time to the first frame, on the clock the bench scripts read too (the monotonic clock),
+// so they can add what passed before this process reached its first line.
+void report_first_frame() {
+  const auto now = std::chrono::steady_clock::now();
+  std::printf("startup: first frame %.1f ms after the program started (monotonic clock %.6f s)\n",
+              std::chrono::duration<double, std::milli>(now - kStarted).count(),
+              std::chrono::duration<double>(now.time_since_epoch()).count());
+  std::fflush(stdout);
+}
+
 int run_check(const std::string& content_dir) {
   engine::set_log_quiet(true);
   std::vector<std::string> errors;
@@ -40,7 +53,7 @@ int run_check(const std::string& content_dir) {
   return report.problems.empty() ? 0 : 1;
 }
 
-int play(app::RunOptions options) {
+int play(app::RunOptions options, bool time_startup) {
   app::Game game(options);
   if (!options.script.empty()) return app::run_scenario_file(game, options.script);
   if (!game.start()) return 1;
@@ -54,6 +67,7 @@ int play(app::RunOptions options) {
       last = now;
     }
     game.frame(dt);
+    if (frame == 0 && time_startup) report_first_frame();
     if (game.quit_requested()) break;
   }
   if (!options.screenshot.empty()) return app::write_screenshot(game.world(), options.screenshot) ? 0 : 1;
@@ -67,6 +81,7 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", std::string("morwick ") + MORWICK_VERSION);
   app::RunOptions o;
   bool windowed = false;
+  bool time_startup = false;
   std::string resolution;
   std::optional<float> dt;
   cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock");
@@ -91,6 +106,7 @@ int main(int argc, char** argv) {
                  "prefix's share/morwick, or the source tree it was built from)");
   cli.add_option("--frames", o.frames, "Stop after this many frames");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this file");
+  cli.add_flag("--time-startup", time_startup, "Print the time from the program's start to its first frame");
   CLI::App* check = cli.add_subcommand("check", "Check every scene of the build list and report each problem");
   app::MapOptions map;
   CLI::App* map_cmd = cli.add_subcommand("map", "Draw a top-down plan of a scene as a level starts into a PNG");
@@ -153,5 +169,5 @@ int main(int argc, char** argv) {
     o.seed = value;
   }
   if (!o.script.empty()) o.headless = true;
-  return play(o);
+  return play(o, time_startup);
 }

@@ -25,7 +25,9 @@ using detour::to_glm;
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
-constexpr int kMaxAgents = 64;
+// Room in the crowd: a house holds one walker today, and a hundred wanderers still fit (the
+// scaling benchmarks walk 100 besides Morwick). Each slot costs about 3 KB.
+constexpr int kMaxAgents = 128;
 constexpr float kMaxAgentRadius = 2.0f;
 constexpr int kMaxGridCells = 4096 * 4096;
 constexpr float kQueryExtents[3] = {2.0f, 4.0f, 2.0f};

@@ -6,11 +6,27 @@
 
 namespace engine {
 
-std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::string& error) {
+namespace {
+
+// SDL's audio subsystem comes up once and stays for the process. Shutting it down joins the
+// ALSA hot-plug thread, which sleeps in 100 ms naps: on a machine without a sound device every
+// failed open (and every output closed on a restart) would stall the caller that long, and the
+// first frame with it.
+bool hold_audio_subsystem(std::string& error) {
+  static bool held = false;
+  if (held) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL audio: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
+  held = true;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::string& error) {
+  if (!hold_audio_subsystem(error)) return nullptr;
   std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
   SDL_AudioSpec want{}, have{};
   want.freq = 44100;
@@ -22,17 +38,13 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::string& error) {
   out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (out->device_ == 0) {
     error = std::string("SDL audio device: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   out->rate_ = have.freq;
   return out;
 }
 
-SdlAudioOutput::~SdlAudioOutput() {
-  stop();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+SdlAudioOutput::~SdlAudioOutput() { stop(); }
 
 void SdlAudioOutput::start(Mixer& mixer) {
   SDL_LockAudioDevice(device_);

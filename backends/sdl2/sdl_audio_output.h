@@ -1,6 +1,7 @@
 #pragma once
 /// Sound through SDL2's audio device: 44.1 kHz stereo float frames pulled by SDL's audio
-/// thread from the mixer. Lacks: choosing a device, following a device that is unplugged.
+/// thread from the mixer. SDL's audio subsystem, once up, is kept until the process ends.
+/// Lacks: choosing a device, following a device that is unplugged.
 /// Links: SDL2.
 
 #include <memory>

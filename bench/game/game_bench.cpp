@@ -3,19 +3,7 @@
 // times every frame on its own, so the median and the tail are the game's, not an average.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
-#include "app/app.h"
-#include "bench/game/allocation_count.h"
-#include "app/scenario.h"
+#include "bench/frame_timing.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -27,75 +15,13 @@ namespace {
 constexpr int kFrames = 10000;
 constexpr float kStep = 1.0f / 60;
 
-struct FrameTimes {
-  std::vector<double> us;
-  std::vector<double> allocations;  // per frame
-  void report(benchmark::State& state) {
-    if (const char* dump = std::getenv("MORWICK_BENCH_FRAMES")) {
-      // One line per frame (time, allocations), for looking at when the slow ones come.
-      std::ofstream out(dump);
-      for (size_t i = 0; i < us.size(); ++i) out << i << ' ' << us[i] << ' ' << allocations[i] << '\n';
-    }
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[us.size() * 99 / 100];
-    state.counters["max_us"] = us.back();
-    std::sort(allocations.begin(), allocations.end());
-    state.counters["allocs_median"] = allocations[allocations.size() / 2];
-    state.counters["allocs_p99"] = allocations[allocations.size() * 99 / 100];
-  }
-};
-
-// Times one frame on its own, with the allocations made in it.
-template <typename Frame>
-void time_frame(FrameTimes& t, Frame&& frame) {
-  const uint64_t before = bench::allocations();
-  const auto a = std::chrono::steady_clock::now();
-  frame();
-  const auto b = std::chrono::steady_clock::now();
-  t.us.push_back(std::chrono::duration<double, std::micro>(b - a).count());
-  t.allocations.push_back(static_cast<double>(bench::allocations() - before));
-}
-
-template <typename Frame>
-FrameTimes time_frames(Frame&& frame) {
-  FrameTimes t;
-  t.us.reserve(kFrames);
-  t.allocations.reserve(kFrames);
-  for (int i = 0; i < kFrames; ++i) time_frame(t, frame);
-  return t;
-}
-
-size_t count_objects(const Object& o) {
-  size_t n = 1;
-  for (size_t i = 0; i < o.child_count(); ++i) n += count_objects(o.child(i));
-  return n;
-}
-
-// Steps of a scenario, run on the game as `morwick --script` would.
-bool run_steps(app::Game& game, const std::string& steps) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("morwick_game_bench_" + std::to_string(::getpid()) + ".scenario");
-  std::ofstream(file) << steps;
-  const int code = app::run_scenario_file(game, file.string());
-  std::filesystem::remove(file);
-  return code == 0;
-}
-
-app::RunOptions headless_options() {
-  app::RunOptions options;
-  options.headless = true;
-  options.nosound = true;
-  options.temp_data = true;
-  options.content_dir = MORWICK_CONTENT_DIR;
-  return options;
-}
+using bench::FrameTimes;
+using bench::headless_options;
+using bench::run_steps;
+using bench::time_frame;
 
 void count_scene(benchmark::State& state, app::Game& game) {
-  const Scene& scene = game.world().scenes().active();
-  size_t objects = 0;
-  for (size_t i = 0; i < scene.root_count(); ++i) objects += count_objects(scene.root(i));
-  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["objects"] = static_cast<double>(bench::count_scene_objects(game.world()));
 }
 
 // The first night played: the start button pressed, then frames of play. Morwick comes for a
@@ -160,7 +86,7 @@ void BM_ProLevelFrame(benchmark::State& state) {
     return;
   }
   FrameTimes times;
-  for (auto _ : state) times = time_frames([&] { game.frame(kStep); });
+  for (auto _ : state) times = bench::time_frames(kFrames, [&] { game.frame(kStep); });
   set_log_quiet(false);
   if (game.world().clock().scale != 1.0f) {
     state.SkipWithError("the hidden player was caught: these were not frames of play");
@@ -183,7 +109,7 @@ void BM_IdleFrame10000Disabled(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) world.create_object("o").add_component<Idle>().set_enabled(false);
   world.frame(kStep);
   FrameTimes times;
-  for (auto _ : state) times = time_frames([&] { world.frame(kStep); });
+  for (auto _ : state) times = bench::time_frames(kFrames, [&] { world.frame(kStep); });
   times.report(state);
 }
 BENCHMARK(BM_IdleFrame10000Disabled)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -93,6 +93,29 @@ TEST(NavAgent, WalksAroundTheWallAndArrives) {
   EXPECT_LT(left, 2.5f);
 }
 
+// A crowd of a hundred (the scaling benchmarks walk that many) all stand on the mesh and plan.
+TEST(NavAgent, AHundredAgentsAllJoinTheMeshAndSetOff) {
+  NavFixture f;
+  f.build_room();
+  ASSERT_EQ(f.nav.build(f.settings()), NavStatus::Ok);
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < 100; ++i) {
+    Object& o = f.world().create_object("walker " + std::to_string(i));
+    o.transform().set_position({-4.5f + 0.9f * static_cast<float>(i % 10), 0, -4.5f + 0.4f * static_cast<float>(i / 10)});
+    agents.push_back(&o.add_component<NavAgent>());
+  }
+  f.t.frames(1);
+  for (NavAgent* agent : agents) ASSERT_TRUE(agent->set_destination({3, 0, 3}));
+  f.t.frames(2);
+  int on_mesh = 0, planned = 0;
+  for (NavAgent* agent : agents) {
+    on_mesh += agent->on_mesh();
+    planned += agent->path_status() == NavPathStatus::Complete;
+  }
+  EXPECT_EQ(on_mesh, 100);
+  EXPECT_EQ(planned, 100);
+}
+
 TEST(NavAgent, ArrivesAtAReachableDestinationAndSaysSo) {
   NavFixture f;
   NavAgent& agent = f.room_with_walker({-3, 0, -3});

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES scene_bench.cpp scaling_bench.cpp)
