@@ -6,18 +6,25 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "backends/gl/font_atlas.h"
 #include "backends/gl/png_writer.h"
 #include "engine/core/log.h"
+#include "engine/nav/path_follower.h"
 #include "engine/nav/waypoint_path.h"
 #include "engine/physics/collider.h"
+#include "engine/nav/path_follower.h"
 #include "game/enemy/back_to_main_waypoint.h"
+#include "game/enemy/enemy_controller.h"
 #include "game/enemy/field_of_view.h"
 #include "game/enemy/for_sound_detection.h"
+#include "game/enemy/kill_player.h"
 #include "game/flow/level_manager.h"
 #include "game/player/door.h"
 #include "game/player/door_new.h"
+#include "game/player/noise_trap.h"
+#include "game/player/open_door_morwick.h"
 #include "game/player/pick_up.h"
 
 namespace app {
@@ -47,6 +54,9 @@ constexpr Rgb kFamily{20, 160, 170};
 constexpr Rgb kFrame{120, 80, 40};
 constexpr Rgb kItem{30, 30, 30};
 constexpr Rgb kInk{20, 20, 24};
+constexpr Rgb kStairs{205, 190, 160};
+constexpr Rgb kStairLines{120, 105, 80};
+constexpr Rgb kRoute{150, 20, 90};
 
 // A key and the doors it opens share a colour.
 Rgb key_colour(const std::string& text) {
@@ -163,21 +173,33 @@ struct Shape {
   Rgb colour;
   float alpha;
   int order;  // floors first, walls last
+  float bottom = 0, top = 0;
+  int kind = 0;  // 0 a solid or volume, 1 a level floor, 2 a flight of stairs
+  Vec2 high{0, 0}, low{0, 0};  // stairs: the middle of the top and of the foot
+  float width = 0;              // stairs: across the flight
 };
 
 struct Marker {
   Vec2 at;
   std::string label;
   Rgb colour;
+  float y = 0;
 };
 
 constexpr float kCutHeight = 2.0f;
 constexpr float kWallThickness = 0.4f;
+// Walkable ground no taller than this is a floor; taller, a flight of stairs (a ramp).
+constexpr float kFlatFloor = 0.5f;
+// A floor level needs this much walkable area (square metres); less is a step or a mat.
+constexpr float kFloorArea = 4.0f;
 
 struct Footprint {
   std::vector<Vec2> tris;  // world x, z; three a triangle
   float bottom = 0, top = 0;
   float thickness = 0;  // the smaller side of its bounds seen from above
+  float area = 0;       // of the upward faces, seen from above
+  Vec2 high{0, 0}, low{0, 0};
+  float across = 0;  // the width across the line from `low` to `high`
 };
 
 // The collider's world triangles seen from above, with its height range.
@@ -197,11 +219,70 @@ Footprint footprint(const engine::Collider& c) {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    const Vec3 a = v[static_cast<size_t>(t[i])], b = v[static_cast<size_t>(t[i + 1])], c3 = v[static_cast<size_t>(t[i + 2])];
+    const float up = glm::cross(b - a, c3 - a).y / 2;  // the face's area seen from above, if it faces up
+    if (up > 0) f.area += up;
+  }
   f.thickness = f.tris.empty() ? 0 : std::min(hi.x - lo.x, hi.y - lo.y);
+  // A ramp's top and foot: the middles of its highest and of its lowest corners.
+  Vec2 top_sum{0, 0}, low_sum{0, 0};
+  int tops = 0, lows = 0;
+  for (const Vec3& p : v) {
+    if (p.y > f.top - 0.15f) top_sum += Vec2{p.x, p.z}, ++tops;
+    if (p.y < f.bottom + 0.15f) low_sum += Vec2{p.x, p.z}, ++lows;
+  }
+  if (tops && lows) {
+    f.high = top_sum / static_cast<float>(tops);
+    f.low = low_sum / static_cast<float>(lows);
+    const Vec2 along = f.low - f.high;
+    const Vec2 side = glm::length(along) > 1e-4f ? Vec2{-along.y, along.x} / glm::length(along) : Vec2{1, 0};
+    float a0 = 1e9f, a1 = -1e9f;
+    for (const Vec3& p : v) {
+      const float d = glm::dot(Vec2{p.x, p.z} - f.high, side);
+      a0 = std::min(a0, d), a1 = std::max(a1, d);
+    }
+    f.across = a1 - a0;
+  }
   return f;
 }
 
 Vec2 flat(Vec3 p) { return {p.x, p.z}; }
+
+// The floors of a building: the heights of its level walkable ground, highest first, each
+// with enough area to stand about on (steps, mats and landings join the nearest).
+std::vector<float> floor_levels(const std::vector<std::pair<float, float>>& tops_and_areas) {
+  std::vector<std::pair<float, float>> sorted = tops_and_areas;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::pair<float, float>> groups;  // height (of the largest member), area
+  std::vector<float> largest;
+  for (const auto& [top, area] : sorted) {
+    if (!groups.empty() && groups.back().first - top < kFlatFloor) {
+      if (area > largest.back()) groups.back().first = top, largest.back() = area;
+      groups.back().second += area;
+      continue;
+    }
+    groups.push_back({top, area});
+    largest.push_back(area);
+  }
+  std::vector<float> levels;
+  for (const auto& [top, area] : groups)
+    if (area >= kFloorArea) levels.push_back(top);
+  return levels;
+}
+
+// The names of the floors, highest first: the largest is the ground floor, the ones under it
+// the basement (or basements), the ones over it the upper floors.
+std::vector<std::string> floor_names(const std::vector<float>& levels, size_t ground) {
+  std::vector<std::string> names(levels.size());
+  const size_t below = levels.size() - 1 - ground;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (i == ground) names[i] = "ground floor";
+    else if (i > ground) names[i] = below == 1 ? "basement" : "basement " + std::to_string(i - ground);
+    else names[i] = ground == 1 ? "upper floor" : "floor " + std::to_string(ground - i);
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -266,17 +347,20 @@ int run_map(const RunOptions& base, const MapOptions& map) {
     return layer >= 0 && static_cast<size_t>(layer) < build.layers.size() ? build.layers[static_cast<size_t>(layer)] : "";
   };
 
+  enum class Route { Main, Noise, Other };
+  struct PathLine {
+    std::vector<Vec3> points;
+    Route route;
+    std::string name;
+  };
   std::vector<Shape> shapes;
   std::vector<Marker> items, doors, family, frames, morwick;
-  std::vector<std::pair<std::vector<Vec2>, bool>> paths;  // waypoints, main
-  std::vector<std::string> path_names;
+  std::vector<PathLine> paths;
+  std::vector<const engine::Path*> path_components;
+  const engine::Path* followed = nullptr;  // the path Morwick walks as the level starts
   int hearing = 0, returning = 0;
-  std::vector<std::pair<Vec2, float>> sight;
-  Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-  auto grow = [&](Vec2 p) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  };
+  std::vector<std::pair<Marker, float>> sight;
+  std::vector<std::pair<float, float>> floor_tops;  // level walkable ground: height, area
 
   world.each_object([&](engine::Object& obj) {
     if (!obj.active_in_hierarchy()) return;
@@ -286,13 +370,18 @@ int run_map(const RunOptions& base, const MapOptions& map) {
     for (engine::Collider* c : obj.get_components<engine::Collider>()) {
       if (!c->enabled()) continue;
       Footprint f = footprint(*c);
-      // A plan is cut at standing height: ceilings, lintels and lamps above the head are left out.
-      if (f.bottom > kCutHeight) continue;
-      Shape s{std::move(f.tris), kOther, 0.9f, 2};
+      Shape s{std::move(f.tris), kOther, 0.9f, 2, f.bottom, f.top};
       if (obj.get_component<forSoundDetection>()) s.colour = kHearing, s.alpha = 0.3f, s.order = 4, ++hearing;
       else if (obj.get_component<backtoMainWayPointMorwick>()) s.colour = kReturn, s.alpha = 0.3f, s.order = 4, ++returning;
       else if (c->is_trigger) continue;
-      else if (layer == "Walkable") s.colour = kFloor, s.alpha = 1, s.order = 0;
+      else if (layer == "Walkable") {
+        s.colour = kFloor, s.alpha = 1, s.order = 0, s.kind = 1;
+        if (f.top - f.bottom > kFlatFloor) {
+          s.kind = 2, s.colour = kStairs, s.order = 1, s.high = f.high, s.low = f.low, s.width = f.across;
+        } else {
+          floor_tops.push_back({f.top, f.area});
+        }
+      }
       else if (layer == "Hiding") s.colour = kHiding;
       else if (layer == "Obstacle" || layer == "Default") {
         // Walls and furniture share the obstacle layer; a wall is thin and runs past the head.
@@ -300,102 +389,242 @@ int run_map(const RunOptions& base, const MapOptions& map) {
         s.colour = wall ? kWall : kObstacle, s.alpha = 1, s.order = wall ? 3 : 2;
       }
       else if (layer != "Interactable" || is_door) continue;  // the player, Morwick, doors: markers
-      for (Vec2 p : s.tris) grow(p);
       shapes.push_back(std::move(s));
     }
-    const Vec2 at = flat(obj.transform().position());
+    const Vec3 at3 = obj.transform().position();
+    const Vec2 at = flat(at3);
     // A door's key shows in its own name, its frame's or its lock's tag (BlueDoorFrame/Door).
     const std::string door_name = obj.name() + (obj.parent() ? obj.parent()->name() : "");
-    if (auto* d = obj.get_component<Door>()) doors.push_back({at, d->NameTagLock, key_colour(d->NameTagLock + door_name)});
-    else if (obj.get_component<DoorNew>()) doors.push_back({at, door_name, key_colour(door_name)});
-    if (obj.get_component<FieldOfView>()) morwick.push_back({at, "Morwick", kSight});
+    if (auto* d = obj.get_component<Door>()) doors.push_back({at, d->NameTagLock, key_colour(d->NameTagLock + door_name), at3.y});
+    else if (obj.get_component<DoorNew>()) doors.push_back({at, door_name, key_colour(door_name), at3.y});
+    if (obj.get_component<FieldOfView>()) {
+      morwick.push_back({at, "Morwick", kSight, at3.y});
+      if (auto* follower = obj.get_component<engine::PathFollower>()) followed = follower->path.get();
+    }
     if (obj.get_component<PickUp>() || tag == "WoodPlank" || tag == "RedWire" || tag == "GreenWire" ||
         tag == "CodePaper")
-      items.push_back({at, tag.empty() || tag == "Untagged" ? obj.name() : tag, key_colour(tag)});
-    if (tag.rfind("FAMILY", 0) == 0) family.push_back({at, tag, kFamily});
-    if (tag.rfind("Frame", 0) == 0) frames.push_back({at, tag, kFrame});
+      items.push_back({at, tag.empty() || tag == "Untagged" ? obj.name() : tag, key_colour(tag), at3.y});
+    if (tag.rfind("FAMILY", 0) == 0) family.push_back({at, tag, kFamily, at3.y});
+    if (tag.rfind("Frame", 0) == 0) frames.push_back({at, tag, kFrame, at3.y});
     if (auto* p = obj.get_component<engine::Path>()) {
-      std::vector<Vec2> pts;
-      for (Vec3 w : p->waypoints()) pts.push_back(flat(w));
-      paths.push_back({pts, obj.name().find("Main") != std::string::npos});
-      path_names.push_back(obj.name());
+      const Route route = obj.name().find("Noise") != std::string::npos ? Route::Noise : Route::Other;
+      paths.push_back({p->waypoints(), route, obj.name()});
+      path_components.push_back(p);
     }
-    if (auto* f = obj.get_component<FieldOfView>(); f && f->viewRadius > 0) sight.push_back({at, f->viewRadius});
+    if (auto* f = obj.get_component<FieldOfView>(); f && f->viewRadius > 0) sight.push_back({{at, "", kSight, at3.y}, f->viewRadius});
   });
-  for (const auto* list : {&items, &doors, &family, &frames})
-    for (const Marker& m : *list) grow(m.at);
-  for (const auto& p : paths)
-    for (Vec2 w : p.first) grow(w);
-  if (spawn) grow(flat(spawn->transform().position()));
-  if (lo.x > hi.x) lo = hi = {0, 0};
+  // Morwick's route as the level starts is the main one; without her, the one named so.
+  for (size_t i = 0; i < paths.size(); ++i)
+    if (followed ? path_components[i] == followed : paths[i].name.find("Main") != std::string::npos)
+      paths[i].route = Route::Main;
 
-  // The plan fills the square left of the legend with a margin, one scale for both axes.
+  // The floors, highest first; a scene without level walkable ground is drawn as one.
+  std::vector<float> levels = floor_levels(floor_tops);
+  const bool storeys = !levels.empty();
+  if (!storeys) levels.push_back(0);
+  size_t ground = 0;
+  {
+    float most = -1;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      float area = 0;
+      for (const auto& [top, a] : floor_tops)
+        if (std::fabs(top - levels[i]) < kFlatFloor) area += a;
+      if (area > most) most = area, ground = i;
+    }
+  }
+  const std::vector<std::string> names = floor_names(levels, ground);
+  const size_t floors = levels.size();
+  // A thing stands on the highest floor at or below it (a little below counts: a foot on a step).
+  auto floor_of = [&](float y) {
+    for (size_t i = 0; i < floors; ++i)
+      if (y >= levels[i] - kFlatFloor) return i;
+    return floors - 1;
+  };
+  // What a floor's plan shows: its floors and what stands on them up to standing height; stairs
+  // on both floors they join; nothing that lies under the floor (the ceiling below).
+  auto on_floor = [&](const Shape& s, size_t i) {
+    const float level = levels[i];
+    if (s.kind == 1) return !storeys || std::fabs(s.top - level) < kFlatFloor;
+    if (s.bottom > level + kCutHeight) return false;
+    if (!storeys) return true;
+    return s.top > level + (s.kind == 2 ? -kFlatFloor : 0.02f);
+  };
+
+  // The plans' bounds, each floor's own; one scale for all of them.
+  std::vector<Vec2> lo(floors, Vec2{1e9f, 1e9f}), hi(floors, Vec2{-1e9f, -1e9f});
+  auto grow = [&](size_t i, Vec2 p) {
+    lo[i] = glm::min(lo[i], p);
+    hi[i] = glm::max(hi[i], p);
+  };
+  for (const Shape& s : shapes)
+    for (size_t i = 0; i < floors; ++i)
+      if (on_floor(s, i))
+        for (Vec2 p : s.tris) grow(i, p);
+  for (const auto* list : {&items, &doors, &family, &frames})
+    for (const Marker& m : *list) grow(floor_of(m.y), m.at);
+  for (const PathLine& p : paths)
+    for (Vec3 w : p.points) grow(floor_of(w.y), flat(w));
+  if (spawn) grow(floor_of(spawn->transform().position().y), flat(spawn->transform().position()));
+  std::vector<size_t> shown;  // the floors with anything on them, highest first
+  for (size_t i = 0; i < floors; ++i)
+    if (lo[i].x <= hi[i].x) shown.push_back(i);
+  if (shown.empty()) {
+    shown.push_back(0);
+    lo[0] = hi[0] = {0, 0};
+  }
+
+  // The plans fill the square left of the legend with a margin: several floors stand one under
+  // the other, or side by side, whichever draws them larger.
   const int size = map.size;
   const float legend_w = static_cast<float>(size) * 0.24f;
   const float margin = static_cast<float>(size) * 0.04f;
   const float plan_w = static_cast<float>(size) - legend_w - 2 * margin;
   const float plan_h = static_cast<float>(size) - 2 * margin - 40;
-  const Vec2 span = glm::max(hi - lo, Vec2{1, 1});
-  const float scale = std::min(plan_w / span.x, plan_h / span.y);
-  const Vec2 origin{margin + (plan_w - span.x * scale) / 2, margin + 30 + (plan_h - span.y * scale) / 2};
+  const bool titled = shown.size() > 1;
+  const float title_h = titled ? 26.0f : 0.0f;  // a floor's name over its plan
+  const float gap = 1.5f;                         // metres between two plans
+  // Plans one under the other share their east-west extent, plans side by side their
+  // north-south one, so that what stands above something (the two ends of a flight) lines up.
+  auto aligned = [&](bool stacked) {
+    std::vector<Vec2> l = lo, h = hi;
+    Vec2 all_lo{1e9f, 1e9f}, all_hi{-1e9f, -1e9f};
+    for (size_t i : shown) all_lo = glm::min(all_lo, lo[i]), all_hi = glm::max(all_hi, hi[i]);
+    for (size_t i : shown) {
+      if (stacked) l[i].x = all_lo.x, h[i].x = all_hi.x;
+      else l[i].y = all_lo.y, h[i].y = all_hi.y;
+    }
+    return std::pair{l, h};
+  };
+  auto spans = [&](bool stacked, float& total_w, float& total_h) {
+    total_w = total_h = 0;
+    const auto [l, h] = aligned(stacked);
+    for (size_t n = 0; n < shown.size(); ++n) {
+      const Vec2 span = glm::max(h[shown[n]] - l[shown[n]], Vec2{1, 1});
+      const float g = n ? gap : 0;
+      if (stacked) total_w = std::max(total_w, span.x), total_h += span.y + g;
+      else total_w += span.x + g, total_h = std::max(total_h, span.y);
+    }
+  };
+  float sw = 0, sh = 0, rw = 0, rh = 0;
+  spans(true, sw, sh);
+  spans(false, rw, rh);
+  const float titles = title_h * static_cast<float>(shown.size());
+  const float stacked_scale = std::min(plan_w / sw, (plan_h - titles) / sh);
+  const float row_scale = std::min(plan_w / rw, (plan_h - title_h) / rh);
+  const bool stacked = stacked_scale >= row_scale;
+  const float scale = stacked ? stacked_scale : row_scale;
+  std::tie(lo, hi) = aligned(stacked);
+  const float used_w = (stacked ? sw : rw) * scale, used_h = (stacked ? sh : rh) * scale + (stacked ? titles : title_h);
+  std::vector<Vec2> origins(floors, Vec2{0, 0});  // each plan's top left corner, pixels
+  {
+    Vec2 at{margin + (plan_w - used_w) / 2, margin + 30 + (plan_h - used_h) / 2};
+    for (size_t n = 0; n < shown.size(); ++n) {
+      const Vec2 span = glm::max(hi[shown[n]] - lo[shown[n]], Vec2{1, 1});
+      origins[shown[n]] = at + Vec2{0, title_h};
+      if (stacked) at.y += span.y * scale + title_h + gap * scale;
+      else at.x += span.x * scale + gap * scale;
+    }
+  }
   // North (+z) up, east (+x) right.
-  auto to_px = [&](Vec2 w) { return Vec2{origin.x + (w.x - lo.x) * scale, origin.y + (hi.y - w.y) * scale}; };
+  size_t drawing = 0;
+  auto to_px = [&](Vec2 w) {
+    return Vec2{origins[drawing].x + (w.x - lo[drawing].x) * scale, origins[drawing].y + (hi[drawing].y - w.y) * scale};
+  };
 
   Canvas canvas(size, size);
   std::string font_error;
   std::unique_ptr<engine::FontAtlas> font = engine::FontAtlas::load(
       (std::filesystem::path(o.content_dir) / "assets" / "fonts" / "DejaVuSans.ttf").string(), font_error);
   std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.order < b.order; });
-  for (const Shape& s : shapes)
-    for (size_t i = 0; i + 2 < s.tris.size(); i += 3)
-      canvas.fill_triangle(to_px(s.tris[i]), to_px(s.tris[i + 1]), to_px(s.tris[i + 2]), s.colour, s.alpha);
-  for (const auto& [c, r] : sight) canvas.ring(to_px(c), r * scale, 3, kSight, 0.9f);
-  for (const auto& [pts, main] : paths) {
-    const Rgb col = main ? kMainPath : kNoisePath;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) canvas.line(to_px(pts[i]), to_px(pts[i + 1]), main ? 3.f : 2.f, col, 1);
-    for (Vec2 w : pts) canvas.disc(to_px(w), main ? 5.f : 4.f, col, 1);
-  }
   auto label = [&](Vec2 p, const std::string& s) {
     canvas.text(font.get(), 12, p.x + 9, p.y + 4, s, kInk);
   };
-  for (const Marker& m : doors) {
-    const Vec2 p = to_px(m.at);
-    canvas.fill_rect(static_cast<int>(p.x) - 7, static_cast<int>(p.y) - 7, static_cast<int>(p.x) + 7,
-                     static_cast<int>(p.y) + 7, kInk, 1);
-    canvas.fill_rect(static_cast<int>(p.x) - 5, static_cast<int>(p.y) - 5, static_cast<int>(p.x) + 5,
-                     static_cast<int>(p.y) + 5, m.colour, 1);
-  }
-  for (const Marker& m : frames) {
-    const Vec2 p = to_px(m.at);
-    canvas.fill_rect(static_cast<int>(p.x) - 5, static_cast<int>(p.y) - 4, static_cast<int>(p.x) + 5,
-                     static_cast<int>(p.y) + 4, m.colour, 1);
-    label(p, m.label);
-  }
-  for (const Marker& m : morwick) {
-    canvas.disc(to_px(m.at), 10, kInk, 1);
-    canvas.disc(to_px(m.at), 8, m.colour, 1);
-    label(to_px(m.at), m.label);
-  }
-  for (const Marker& m : family) {
-    canvas.disc(to_px(m.at), 8, kInk, 1);
-    canvas.disc(to_px(m.at), 6, m.colour, 1);
-    label(to_px(m.at), m.label);
-  }
-  for (const Marker& m : items) {
-    const Vec2 p = to_px(m.at);
-    canvas.fill_triangle(p + Vec2{0, -9}, p + Vec2{8, 6}, p + Vec2{-8, 6}, kInk, 1);
-    canvas.fill_triangle(p + Vec2{0, -6}, p + Vec2{5, 4}, p + Vec2{-5, 4}, m.colour, 1);
-    label(p, m.label);
-  }
-  if (spawn) {
-    const Vec2 p = to_px(flat(spawn->transform().position()));
-    Vec2 f = flat(spawn->transform().forward());
-    f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec2{0, 1};
-    const Vec2 dir{f.x, -f.y};  // image y runs south
-    canvas.disc(p, 11, kSpawn, 1);
-    canvas.line(p, p + dir * 30.f, 4, kSpawn, 1);
-    const Vec2 side{-dir.y, dir.x};
-    canvas.fill_triangle(p + dir * 40.f, p + dir * 26.f + side * 8.f, p + dir * 26.f - side * 8.f, kSpawn, 1);
+  for (size_t floor : shown) {
+    drawing = floor;
+    if (titled)
+      canvas.text(font.get(), 16, origins[floor].x, origins[floor].y - 8, names[floor], kInk);
+    for (const Shape& s : shapes) {
+      if (!on_floor(s, floor)) continue;
+      for (size_t i = 0; i + 2 < s.tris.size(); i += 3)
+        canvas.fill_triangle(to_px(s.tris[i]), to_px(s.tris[i + 1]), to_px(s.tris[i + 2]), s.colour, s.alpha);
+    }
+    for (const auto& [m, r] : sight)
+      if (floor_of(m.y) == floor) canvas.ring(to_px(m.at), r * scale, 3, kSight, 0.9f);
+    for (const PathLine& p : paths) {
+      const Rgb col = p.route == Route::Main ? kMainPath : p.route == Route::Noise ? kNoisePath : kRoute;
+      const bool main = p.route != Route::Noise;
+      for (size_t i = 0; i + 1 < p.points.size(); ++i)
+        if (floor_of(p.points[i].y) == floor || floor_of(p.points[i + 1].y) == floor)
+          canvas.line(to_px(flat(p.points[i])), to_px(flat(p.points[i + 1])), main ? 3.f : 2.f, col, 1);
+      for (Vec3 w : p.points)
+        if (floor_of(w.y) == floor) canvas.disc(to_px(flat(w)), main ? 5.f : 4.f, col, 1);
+    }
+    // Over the routes: a flight's treads, and an arrow pointing down it (on the floor at its
+    // foot, up it).
+    for (const Shape& s : shapes) {
+      if (s.kind != 2 || !on_floor(s, floor)) continue;
+      const Vec2 along = s.low - s.high;
+      const float length = glm::length(along);
+      if (length < 1e-3f) continue;
+      const Vec2 dir = along / length, side{-dir.y, dir.x};
+      const int treads = std::max(3, static_cast<int>(std::lround(length / 0.3f)));
+      for (int t = 1; t < treads; ++t) {
+        const Vec2 mid = s.high + dir * (length * static_cast<float>(t) / static_cast<float>(treads));
+        canvas.line(to_px(mid - side * (s.width / 2)), to_px(mid + side * (s.width / 2)), 1.5f, kStairLines, 1);
+      }
+      const bool down = s.top < levels[floor] + kFlatFloor;  // it rises no higher: it leads down from here
+      const Vec2 from = down ? s.high + dir * (length * 0.15f) : s.low - dir * (length * 0.15f);
+      const Vec2 to = down ? s.low - dir * (length * 0.2f) : s.high + dir * (length * 0.2f);
+      const Vec2 a = to_px(from), b = to_px(to);
+      const Vec2 d = glm::normalize(b - a), n{-d.y, d.x};
+      canvas.line(a, b - d * 10.f, 3, kInk, 1);
+      canvas.fill_triangle(b, b - d * 14.f + n * 7.f, b - d * 14.f - n * 7.f, kInk, 1);
+      label(to_px(s.high + dir * (length * 0.5f) + side * (s.width / 2)), down ? "down" : "up");
+    }
+    for (const Marker& m : doors) {
+      if (floor_of(m.y) != floor) continue;
+      const Vec2 p = to_px(m.at);
+      canvas.fill_rect(static_cast<int>(p.x) - 7, static_cast<int>(p.y) - 7, static_cast<int>(p.x) + 7,
+                       static_cast<int>(p.y) + 7, kInk, 1);
+      canvas.fill_rect(static_cast<int>(p.x) - 5, static_cast<int>(p.y) - 5, static_cast<int>(p.x) + 5,
+                       static_cast<int>(p.y) + 5, m.colour, 1);
+    }
+    for (const Marker& m : frames) {
+      if (floor_of(m.y) != floor) continue;
+      const Vec2 p = to_px(m.at);
+      canvas.fill_rect(static_cast<int>(p.x) - 5, static_cast<int>(p.y) - 4, static_cast<int>(p.x) + 5,
+                       static_cast<int>(p.y) + 4, m.colour, 1);
+      label(p, m.label);
+    }
+    for (const Marker& m : morwick) {
+      if (floor_of(m.y) != floor) continue;
+      canvas.disc(to_px(m.at), 10, kInk, 1);
+      canvas.disc(to_px(m.at), 8, m.colour, 1);
+      label(to_px(m.at), m.label);
+    }
+    for (const Marker& m : family) {
+      if (floor_of(m.y) != floor) continue;
+      canvas.disc(to_px(m.at), 8, kInk, 1);
+      canvas.disc(to_px(m.at), 6, m.colour, 1);
+      label(to_px(m.at), m.label);
+    }
+    for (const Marker& m : items) {
+      if (floor_of(m.y) != floor) continue;
+      const Vec2 p = to_px(m.at);
+      canvas.fill_triangle(p + Vec2{0, -9}, p + Vec2{8, 6}, p + Vec2{-8, 6}, kInk, 1);
+      canvas.fill_triangle(p + Vec2{0, -6}, p + Vec2{5, 4}, p + Vec2{-5, 4}, m.colour, 1);
+      label(p, m.label);
+    }
+    if (spawn && floor_of(spawn->transform().position().y) == floor) {
+      const Vec2 p = to_px(flat(spawn->transform().position()));
+      Vec2 f = flat(spawn->transform().forward());
+      f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec2{0, 1};
+      const Vec2 dir{f.x, -f.y};  // image y runs south
+      canvas.disc(p, 11, kSpawn, 1);
+      canvas.line(p, p + dir * 30.f, 4, kSpawn, 1);
+      const Vec2 side{-dir.y, dir.x};
+      canvas.fill_triangle(p + dir * 40.f, p + dir * 26.f + side * 8.f, p + dir * 26.f - side * 8.f, kSpawn, 1);
+    }
   }
 
   // Title, scale bar and legend.
@@ -423,9 +652,10 @@ int run_map(const RunOptions& base, const MapOptions& map) {
   };
   const Entry legend[] = {
       {"wall", kWall, 0},           {"furniture (obstacle)", kObstacle, 0}, {"hiding place", kHiding, 0},
-      {"floor", kFloor, 0},         {"other solid", kOther, 0},          {"door (key colour)", key_colour("Blue"), 0},
-      {"spawn and facing", kSpawn, 3}, {"item (key colour)", kItem, 3},     {"family member", kFamily, 3},
-      {"picture frame", kFrame, 0}, {"main path", kMainPath, 1},         {"noise path", kNoisePath, 1},
+      {"floor", kFloor, 0},         {"stairs (arrow: down)", kStairs, 0}, {"other solid", kOther, 0},
+      {"door (key colour)", key_colour("Blue"), 0}, {"spawn and facing", kSpawn, 3},
+      {"item (key colour)", kItem, 3}, {"family member", kFamily, 3}, {"picture frame", kFrame, 0},
+      {"main path", kMainPath, 1},  {"other route", kRoute, 1},    {"noise path", kNoisePath, 1},
       {"hearing volume", kHearing, 0}, {"return volume", kReturn, 0},    {"Morwick, sight radius", kSight, 2},
   };
   canvas.text(font.get(), 16, lx, ly, "Legend", kInk);
@@ -448,32 +678,82 @@ int run_map(const RunOptions& base, const MapOptions& map) {
     return 1;
   }
   if (map.list) {
-    // What the plan shows, as text: the level tables are made from it.
+    // What the plan shows, as text: the level tables are made from it. With more than one
+    // floor each thing says which it is on.
+    auto where = [&](float y) { return titled ? " (" + names[floor_of(y)] + ")" : std::string(); };
     if (!level_text.empty()) std::printf("level %d: %s\n", map.level, level_text.c_str());
+    if (titled)
+      for (size_t floor : shown) std::printf("floor %s at %.2f m\n", names[floor].c_str(), static_cast<double>(levels[floor]));
     if (spawn) {
       const Vec3 at = spawn->transform().position();
       const Vec3 f = spawn->transform().forward();
       const double heading = std::atan2(static_cast<double>(f.x), static_cast<double>(f.z)) * 180 / 3.14159265358979;
-      std::printf("spawn %s at %.2f %.2f heading %.0f\n", spawn->name().c_str(), static_cast<double>(at.x),
-                  static_cast<double>(at.z), heading < 0 ? heading + 360 : heading);
+      std::printf("spawn %s at %.2f %.2f heading %.0f%s\n", spawn->name().c_str(), static_cast<double>(at.x),
+                  static_cast<double>(at.z), heading < 0 ? heading + 360 : heading, where(at.y).c_str());
     }
-    auto list = [](const char* kind, const std::vector<Marker>& ms) {
+    for (const Shape& s : shapes) {
+      if (s.kind != 2 || !titled) continue;
+      const size_t up = floor_of(s.top), down = floor_of(s.bottom);
+      std::printf("stairs from %.2f %.2f (%s) down to %.2f %.2f (%s)\n", static_cast<double>(s.high.x),
+                  static_cast<double>(s.high.y), names[up].c_str(), static_cast<double>(s.low.x),
+                  static_cast<double>(s.low.y), names[down].c_str());
+    }
+    auto list = [&](const char* kind, const std::vector<Marker>& ms) {
       for (const Marker& m : ms)
-        std::printf("%s %s at %.2f %.2f\n", kind, m.label.c_str(), static_cast<double>(m.at.x), static_cast<double>(m.at.y));
+        std::printf("%s %s at %.2f %.2f%s\n", kind, m.label.c_str(), static_cast<double>(m.at.x), static_cast<double>(m.at.y),
+                    where(m.y).c_str());
     };
     list("item", items);
     list("door", doors);
     list("family", family);
     list("frame", frames);
     list("morwick", morwick);
-    for (size_t i = 0; i < paths.size(); ++i)
-      std::printf("path %s: %zu waypoints%s\n", path_names[i].c_str(), paths[i].first.size(),
-                  paths[i].second ? " (main)" : "");
-    for (const auto& [c, r] : sight) std::printf("sight radius %.1f m\n", static_cast<double>(r));
+    for (const PathLine& p : paths) {
+      std::string on;
+      if (titled) {
+        std::vector<size_t> seen;
+        for (Vec3 w : p.points)
+          if (std::find(seen.begin(), seen.end(), floor_of(w.y)) == seen.end()) seen.push_back(floor_of(w.y));
+        std::sort(seen.begin(), seen.end());
+        for (size_t i = 0; i < seen.size(); ++i) on += (i ? ", " : " (") + names[seen[i]];
+        if (!seen.empty()) on += ")";
+      }
+      std::printf("path %s: %zu waypoints%s%s\n", p.name.c_str(), p.points.size(),
+                  p.route == Route::Main ? " (main)" : "", on.c_str());
+    }
+    for (const auto& [m, r] : sight) std::printf("sight radius %.1f m\n", static_cast<double>(r));
     std::printf("hearing volumes %d, return volumes %d\n", hearing, returning);
+    // What the level set up for the night: which doors stand open, Morwick's round and senses,
+    // the noise traps.
+    world.each_object([&](engine::Object& obj) {
+      if (!obj.active_in_hierarchy()) return;
+      if (const auto* d = obj.get_component<DoorNew>(); d && d->enabled())
+        std::printf("door state %s%s %s\n", obj.name().c_str(), obj.parent() ? obj.parent()->name().c_str() : "",
+                    d->open ? "open" : "shut");
+      if (const auto* trap = obj.get_component<NoiseTrap>()) {
+        const Vec3 at = obj.transform().position();
+        const engine::Path* toward = trap->noisePath.get();
+        std::printf("trap %s at %.2f %.2f, heard along %s\n", obj.name().c_str(), static_cast<double>(at.x),
+                    static_cast<double>(at.z), toward ? toward->object().name().c_str() : "nothing");
+      }
+      if (const auto* enemy = obj.get_component<EnemyController>()) {
+        const auto* follower = obj.get_component<engine::PathFollower>();
+        const engine::Path* round = follower ? follower->path.get() : nullptr;
+        std::printf("round %s\n", round ? round->object().name().c_str() : "none");
+        std::printf("chase radius %.1f m\n", static_cast<double>(enemy->radiuToSearch));
+        const auto* opener = obj.get_component_in_children<OpenDoorMorwick>(true);
+        std::printf("door opener %s\n", opener && opener->enabled() ? "on" : "off");
+      }
+      if (const auto* eyes = obj.get_component<KillPlayer>())
+        std::printf("view cone %.1f m, %.0f degrees\n", static_cast<double>(eyes->viewRadius),
+                    static_cast<double>(eyes->viewAngle));
+    });
   }
-  std::printf("%s: plan of %s level %d, %zu shapes, %zu items, %zu doors, %zu paths\n", map.out.c_str(),
-              map.scene.c_str(), map.level, shapes.size(), items.size(), doors.size(), paths.size());
+  size_t drawn_shapes = 0;
+  for (const Shape& s : shapes)
+    for (size_t floor : shown) drawn_shapes += on_floor(s, floor) ? 1 : 0;
+  std::printf("%s: plan of %s level %d, %zu floors, %zu shapes, %zu items, %zu doors, %zu paths\n", map.out.c_str(),
+              map.scene.c_str(), map.level, shown.size(), drawn_shapes, items.size(), doors.size(), paths.size());
   return 0;
 }
 

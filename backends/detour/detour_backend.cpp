@@ -25,6 +25,8 @@ using detour::to_glm;
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
+// Metres between the points of a path that follows the ground.
+constexpr float kGroundStep = 0.5f;
 // Room in the crowd: a house holds one walker today, and a hundred wanderers still fit (the
 // scaling benchmarks walk 100 besides Morwick). Each slot costs about 3 KB.
 constexpr int kMaxAgents = 128;
@@ -191,7 +193,7 @@ class DetourBackend final : public NavBackend {
     return NavStatus::Ok;
   }
 
-  NavStatus find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const override {
+  NavStatus find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool along_ground) const override {
     if (!query_) return NavStatus::NoMesh;
     float a[3], b[3], start[3], end[3];
     to_dt(from, a);
@@ -208,10 +210,31 @@ class DetourBackend final : public NavBackend {
     const bool partial = polys[count - 1] != end_ref;
     if (partial) query_->closestPointOnPoly(polys[count - 1], b, end, nullptr);
     float straight[kMaxCorners * 3];
+    dtPolyRef refs[kMaxCorners];
     int n = 0;
-    if (dtStatusFailed(query_->findStraightPath(start, end, polys, count, straight, nullptr, nullptr, &n, kMaxCorners)))
+    const int options = along_ground ? DT_STRAIGHTPATH_ALL_CROSSINGS : 0;
+    if (dtStatusFailed(
+            query_->findStraightPath(start, end, polys, count, straight, nullptr, refs, &n, kMaxCorners, options)))
       return NavStatus::NoPath;
-    for (int i = 0; i < n; ++i) corners.push_back(to_glm(&straight[i * 3]));
+    for (int i = 0; i < n; ++i) {
+      const Vec3 at = to_glm(&straight[i * 3]);
+      if (!along_ground || i + 1 >= n) {
+        corners.push_back(at);
+        continue;
+      }
+      // A polygon's corners are coarse heights (a landing and the flight below it can be one
+      // polygon): points every so often across it, at the detail mesh's height, follow the ground.
+      const Vec3 next = to_glm(&straight[(i + 1) * 3]);
+      const float flat = glm::length(Vec2(next.x - at.x, next.z - at.z));
+      const int pieces = std::max(1, static_cast<int>(std::ceil(flat / kGroundStep)));
+      for (int k = 0; k < pieces; ++k) {
+        Vec3 p = at + (next - at) * (static_cast<float>(k) / static_cast<float>(pieces));
+        float pos[3], h = 0;
+        to_dt(p, pos);
+        if (k > 0 && dtStatusSucceed(query_->getPolyHeight(refs[i], pos, &h))) p.y = h;
+        corners.push_back(p);
+      }
+    }
     return partial ? NavStatus::PartialPath : NavStatus::Ok;
   }
 

@@ -10,12 +10,19 @@
 #include "engine/input/input_system.h"
 #include "engine/kit/joystick.h"
 #include "engine/kit/touch_look_area.h"
+#include "engine/core/clock.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
 
 MORWICK_ENGINE_COMPONENT(PlayerRig);
+
+namespace {
+// Ground whose normal is this close to straight up is level.
+constexpr float kLevel = 0.9995f;
+}  // namespace
 
 RigidBody* PlayerRig::body() const { return object().get_component<RigidBody>(); }
 
@@ -35,6 +42,7 @@ void PlayerRig::on_create() {
     b->mass = 70;
     b->angular_drag = 0;
   }
+  physics_ = world().find_system<PhysicsWorld>();
   // The rig turns itself; contacts must not tip it over.
   b->constraints.freeze_rotation = {true, true, true};
 
@@ -160,8 +168,44 @@ void PlayerRig::on_physics_step() {
   const float speed = running() ? run_speed : walk_speed;
   const Vec3 wanted = (flat_right * walk.x + flat_forward * walk.y) * speed;
   const Vec3 v = b->velocity();
-  // Walking sets the horizontal velocity; falling keeps the vertical one.
-  b->set_velocity({wanted.x, v.y, wanted.z});
+  Vec3 normal;
+  float gap = 0;
+  const bool grounded = ground_below(normal, gap);
+  if (!grounded || normal.y > kLevel) {
+    // Walking sets the horizontal velocity; falling keeps the vertical one. On level ground an
+    // upward speed left from a climb is cut, so the top of a flight is walked onto, not hopped.
+    b->set_velocity({wanted.x, grounded && gap >= 0 ? std::min(v.y, 0.0f) : v.y, wanted.z});
+    return;
+  }
+  // On a slope, along it: the climb or descent the walk asks for, at the walk's speed.
+  Vec3 along = wanted;
+  along.y = -(normal.x * wanted.x + normal.z * wanted.z) / normal.y;
+  if (const float slope_length = glm::length(along); slope_length > 1e-6f) along *= glm::length(wanted) / slope_length;
+  // Close a gap beneath the feet in the step rather than leaving the ground.
+  const float step = fixed_delta_time();
+  if (gap > 0) along.y -= gap / step;
+  // Gravity is added in the step; taken off here, the body stands still on a slope.
+  if (b->use_gravity) along -= physics_->gravity() * step;
+  b->set_velocity(along);
+}
+
+bool PlayerRig::ground_below(Vec3& normal, float& gap) const {
+  if (!physics_) return false;
+  float r = radius;
+  if (const auto* capsule = object().get_component<CapsuleCollider>()) r = capsule->radius;
+  // From the centre of the capsule's lower end, straight down.
+  const Vec3 from = transform().position() + Vec3(0, r, 0);
+  RaycastHit hit;
+  const float min_up = std::cos(glm::radians(std::clamp(max_slope, 0.0f, 89.0f)));
+  const float reach = r / std::max(min_up, 0.05f) + ground_snap;
+  if (!physics_->raycast(from, -kUp, hit, reach) || hit.object() == &object()) return false;
+  // Loose things underfoot (a fallen frame, a dropped item) are pushed about, not stood on.
+  if (const RigidBody* under = hit.rigid_body(); under && !under->is_kinematic) return false;
+  if (hit.normal.y < min_up) return false;
+  normal = hit.normal;
+  // Resting on a slope, the lower end's centre stands radius / cos(slope) above it.
+  gap = hit.distance - r / normal.y;
+  return gap <= ground_snap;
 }
 
 void PlayerRig::on_disable() {
@@ -180,6 +224,8 @@ void PlayerRig::describe(SchemaBuilder<PlayerRig>& s) {
       .field("eye_height", &PlayerRig::eye_height)
       .field("radius", &PlayerRig::radius)
       .field("height", &PlayerRig::height)
+      .field("max_slope", &PlayerRig::max_slope)
+      .field("ground_snap", &PlayerRig::ground_snap)
       .field("min_pitch", &PlayerRig::min_pitch)
       .field("max_pitch", &PlayerRig::max_pitch)
       .field("camera", &PlayerRig::camera)

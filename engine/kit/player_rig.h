@@ -14,6 +14,12 @@
 /// neither walks nor turns by input. A captured pointer (`InputSystem::pointer_captured`) looks
 /// without a button held; a controller's right stick looks too.
 ///
+/// On the ground (solid, within `ground_snap` below the feet and no steeper than `max_slope`)
+/// the rig walks along it: up and down a ramp, such as the one laid under a flight of stairs,
+/// at its walking speed along the slope, standing still where it stops instead of sliding, and
+/// keeping to the ground over the edge at the top of a flight instead of hopping off it.
+/// Beyond `ground_snap` it falls.
+///
 /// The player's comfort settings (`comfort_settings()`) scale the look for the mouse and for
 /// touch, invert it, set the camera's field of view (its own when 0), switch the head bob and
 /// choose whether the "run" action is held or toggled. A rig runs only when its `run_speed`
@@ -27,6 +33,7 @@
 namespace engine {
 
 class Object;
+class PhysicsWorld;
 class RigidBody;
 class Joystick;
 class TouchLookArea;
@@ -49,6 +56,10 @@ class PlayerRig final : public Component {
   /// The capsule made when the object has none.
   float radius = 0.3f;
   float height = 1.8f;
+  /// The steepest ground walked on, degrees; steeper faces are walls.
+  float max_slope = 50.0f;
+  /// Metres below the feet within which the rig keeps to the ground instead of falling.
+  float ground_snap = 0.35f;
   /// Limits of looking up (negative) and down, degrees.
   float min_pitch = -80.0f;
   float max_pitch = 80.0f;
@@ -93,6 +104,9 @@ class PlayerRig final : public Component {
   /// The field of view the comfort settings ask for, or the camera's own.
   void apply_field_of_view();
   void apply_head_bob(float speed_share);
+  /// The ground under the feet: its normal and the gap between it and the body (negative when
+  /// pressed into it). False when there is none within `ground_snap` or it is too steep.
+  bool ground_below(Vec3& normal, float& gap) const;
   Vec2 move_{0, 0};
   float own_fov_ = 0;
   float bob_phase_ = 0;
@@ -100,6 +114,7 @@ class PlayerRig final : public Component {
   bool run_toggled_ = false;
   float yaw_ = 0;
   float pitch_ = 0;
+  PhysicsWorld* physics_ = nullptr;
 };
 
 }  // namespace engine

@@ -65,8 +65,10 @@ class NavBackend {
 
   /// The closest mesh point within `half_extents` of `point`.
   virtual NavStatus nearest_point(Vec3 point, Vec3 half_extents, Vec3& out) const = 0;
-  /// The corners of the shortest path (the start, every turn, the end).
-  virtual NavStatus find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const = 0;
+  /// The corners of the shortest path (the start, every turn, the end). With `along_ground`,
+  /// also points between them, half a metre apart or closer, at the height of the ground there:
+  /// walked from one to the next, the way keeps to the floors and goes up and down the stairs.
+  virtual NavStatus find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool along_ground) const = 0;
 
   /// Places an agent on the mesh near `position`; `id` names it from now on.
   virtual NavStatus add_agent(Vec3 position, const NavAgentParams& params, int& id) = 0;

@@ -117,9 +117,9 @@ void NavigationSystem::scene_unloading(World&, Scene& scene) {
   built_for_ = nullptr;
 }
 
-NavStatus NavigationSystem::find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+NavStatus NavigationSystem::find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool along_ground) const {
   corners.clear();
-  return backend_->find_path(from, to, corners);
+  return backend_->find_path(from, to, corners, along_ground);
 }
 
 bool NavigationSystem::sample_position(Vec3 point, float max_distance, Vec3& out) const {

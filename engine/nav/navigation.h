@@ -35,8 +35,9 @@ class NavigationSystem final : public System, public DebugDrawSource {
   /// Milliseconds the last build took.
   double build_milliseconds() const { return build_ms_; }
 
-  /// The corners of the shortest path from `from` to `to` on the mesh.
-  NavStatus find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+  /// The corners of the shortest path from `from` to `to` on the mesh; with `along_ground`, also
+  /// points between them at the height of the ground there (see `NavBackend::find_path`).
+  NavStatus find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool along_ground = false) const;
   /// The mesh point nearest to `point`, at most `max_distance` away horizontally.
   bool sample_position(Vec3 point, float max_distance, Vec3& out) const;
   /// The mesh's polygon edges (the renderer asks for them while debug lines are on).

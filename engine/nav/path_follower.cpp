@@ -36,9 +36,12 @@ void PathFollower::plan_approach(Vec3 goal) {
   const NavigationSystem* nav = navigation();
   if (!nav) return;
   std::vector<Vec3> corners;
-  const NavStatus status = nav->find_path(transform().position(), goal, corners);
+  // Points along the ground, not only the turns: their heights carry it up and down stairs.
+  const NavStatus status = nav->find_path(transform().position(), goal, corners, true);
   if (status != NavStatus::Ok && status != NavStatus::PartialPath) return;
-  // The first corner is where the object stands; the last is the goal, left to the path.
+  // The first corner is where the object stands; the last is the goal, left to the path. The
+  // mesh lies a little off the floor: the object keeps the height it has above the mesh there.
+  approach_lift_ = corners.empty() ? 0 : transform().position().y - corners.front().y;
   for (size_t i = 1; i + 1 < corners.size(); ++i) approach_.push_back(corners[i]);
 }
 
@@ -142,9 +145,8 @@ void PathFollower::advance(float seconds) {
   Vec3 heading(0);
   float budget = run_speed_ * seconds;
   while (budget > 0 && !approach_.empty()) {
-    // Corners are reached across the floor, at the height the object has.
-    approach_.front().y = position.y;
-    if (!walk_toward(approach_.front(), position, budget, heading)) break;
+    const Vec3 corner = approach_.front() + Vec3(0, approach_lift_, 0);
+    if (!walk_toward(corner, position, budget, heading)) break;
     approach_.erase(approach_.begin());
   }
   // Bounded: a path whose waypoints all stand in one place must not spin forever.

@@ -9,10 +9,11 @@
 /// > 0, resumes by itself after that many seconds of game time; `stop` ends it; `start_moving`
 /// ends any pause and starts over. The follower created last is `PathFollower::instance`.
 ///
-/// Where a navigation mesh is loaded, the way onto the path goes over it, around walls: from
-/// where the object stands to the start point (`move_to_path`), and back to the waypoint it
-/// was heading for when something else (a navigation agent, a teleport) has moved the object
-/// since the follower last did. Without a mesh, or without a way, it walks straight there.
+/// Where a navigation mesh is loaded, the way onto the path goes over it, around walls and up
+/// or down stairs at the height of the ground: from where the object stands to the start point
+/// (`move_to_path`), and back to the waypoint it was heading for when something else (a
+/// navigation agent, a teleport) has moved the object since the follower last did. Without a
+/// mesh, or without a way, it walks straight there.
 
 #include <vector>
 
@@ -101,6 +102,7 @@ class PathFollower final : public Component {
   int next_ = 0;       // travel index of the waypoint being walked to
   int direction_ = 1;  // +1 forward, -1 on the way back of a ping-pong
   std::vector<Vec3> approach_;  // corners to walk before the next waypoint
+  float approach_lift_ = 0;     // the object's height above the mesh where the approach began
   Vec3 written_{0, 0, 0};       // where the follower last put the object
   bool wrote_ = false;
 };

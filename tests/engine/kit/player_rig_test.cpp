@@ -199,3 +199,61 @@ TEST(PlayerRig, StandsStillWhileItsCameraIsSwitchedOff) {
   f.run(0.5);
   EXPECT_GT(f.at().z - at.z, 0.5f) << "walks again once the view is back";
 }
+
+// A flight of stairs as the house builds one: a 35.5° ramp from the floor (at z -1) up to a
+// landing 2.6 m high (from z -4.64), and the landing ending in a drop at z -7.
+TEST(PlayerRig, ClimbsAndDescendsARampKeepingToItAndStandsStillOnIt) {
+  RigFixture f;
+  f.box("ramp", {0, 1.2593f, -2.849f}, {2, 0.1f, 4.4732f}).transform().set_euler_angles({35.5377f, 0, 0});
+  f.box("landing", {0, 2.5f, -5.82f}, {2, 0.2f, 2.36f});
+  auto surface = [](float z) { return std::clamp((-1 - z) * 2.6f / 3.64f, 0.0f, 2.6f); };
+  // The capsule's round end touches the slope off its centre: its feet ride this far above.
+  const float riding = f.rig->radius * (1 / std::cos(glm::radians(35.5377f)) - 1);
+  auto walk = [&](float seconds, float& highest, float& lowest) {
+    highest = -1e9f, lowest = 1e9f;
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
+      f.steps(1);
+      const float above = f.at().y - surface(f.at().z);
+      highest = std::max(highest, above);
+      lowest = std::min(lowest, above);
+    }
+  };
+  float highest = 0, lowest = 0;
+
+  f.rig->add_look({180, 0});
+  f.rig->set_move({0, 1});
+  walk(3, highest, lowest);
+  EXPECT_LT(f.at().z, -5.5f) << "up the ramp and onto the landing";
+  EXPECT_NEAR(f.at().y, 2.6f, 0.02f);
+  EXPECT_LT(highest, riding + 0.02f) << "no hop off the top of the ramp";
+  EXPECT_GT(lowest, -0.02f) << "never sunk into it";
+
+  // Back down, stopping half way: it stands where it stopped.
+  f.rig->add_look({180, 0});
+  walk(1.2f, highest, lowest);
+  f.rig->set_move({0, 0});
+  f.steps(2);
+  const Vec3 stopped = f.at();
+  EXPECT_GT(stopped.z, -4.5f);
+  EXPECT_LT(stopped.z, -1.5f);
+  EXPECT_LT(highest, riding + 0.02f) << "kept to the ramp over its top edge instead of falling off it";
+  f.steps(100);
+  EXPECT_NEAR(glm::distance(f.at(), stopped), 0, 0.01f) << "no slide down the slope";
+
+  // On down at the walking speed along the slope, onto the floor.
+  f.rig->set_move({0, 1});
+  const Vec3 from = f.at();
+  f.steps(25);
+  EXPECT_NEAR(glm::distance(f.at(), from), f.rig->walk_speed * 0.5f, 0.1f);
+  walk(1.5f, highest, lowest);
+  EXPECT_GT(f.at().z, -0.5f);
+  EXPECT_NEAR(f.at().y, 0, 0.02f);
+  EXPECT_LT(highest, riding + 0.02f);
+
+  // Off the far end of the landing, a drop deeper than the rig keeps to: it falls.
+  f.player().transform().set_position({0, 2.6f, -6.5f});
+  f.rig->add_look({180, 0});
+  f.steps(60);
+  EXPECT_LT(f.at().z, -7.2f);
+  EXPECT_NEAR(f.at().y, 0, 0.05f) << "fell to the floor below";
+}

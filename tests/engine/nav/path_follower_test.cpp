@@ -215,3 +215,36 @@ TEST(PathFollower, MovedAwayItFindsTheWayBackToTheWaypointItWasHeadingFor) {
   s.run_checking_wall(12);
   EXPECT_NEAR(glm::length(s.walker->transform().position() - Vec3(-1, 0, 3)), 0, 1e-3f);
 }
+
+// Two floors joined by a flight of stairs (a 35.5° ramp from z 3 up to z 6.64, 2.6 m higher):
+// a follower standing downstairs walks up them to a path upstairs, keeping to the ground.
+TEST(PathFollower, WalksOntoAPathOnAnotherFloorUpTheStairs) {
+  NavFixture f;
+  const int walkable = f.layer("Walkable");
+  f.box("downstairs", {0, -0.1f, 0}, {6, 0.2f, 6}).set_layer(walkable);
+  Object& ramp = f.box("ramp", {0, 1.2593f, 4.849f}, {2, 0.1f, 4.4732f});
+  ramp.transform().set_euler_angles({-35.5377f, 0, 0});
+  ramp.set_layer(walkable);
+  f.box("upstairs", {0, 2.5f, 8.32f}, {6, 0.2f, 3.36f}).set_layer(walkable);
+  ASSERT_EQ(f.nav.build(f.settings()), NavStatus::Ok);
+  Object& route = f.world().create_object("route");
+  auto& path = route.add_component<Path>();
+  f.world().create_object("point", &route).transform().set_position({1, 2.6f, 9});
+  Object& walker = f.world().create_object("walker");
+  walker.transform().set_position({-1, 0, -2});
+  auto& follower = walker.add_component<PathFollower>();
+  follower.path = &path;
+  follower.speed = 2;
+  follower.move_to_path = true;
+  follower.start_moving();
+
+  auto ground = [](float z) { return std::clamp((z - 3) * 2.6f / 3.64f, 0.0f, 2.6f); };
+  float worst = 0;
+  for (int i = 0; i < 160; ++i) {
+    f.t.frames(1, 0.05f);
+    const Vec3 at = walker.transform().position();
+    worst = std::max(worst, std::fabs(at.y - ground(at.z)));
+  }
+  EXPECT_NEAR(glm::length(walker.transform().position() - Vec3(1, 2.6f, 9)), 0, 1e-3f) << "upstairs, on the path";
+  EXPECT_LT(worst, 0.25f) << "never through the stairs or floating over a floor";
+}

@@ -552,8 +552,8 @@ std::vector<std::string> built(const std::string& scene_file, const std::vector<
 // Until the gameplay scene places the house prefab itself, it holds the same objects inline:
 // this keeps the two from drifting apart.
 TEST(Checkpoint, TheFreeHouseIsTheGameplayHouse) {
-  const auto gameplay = built("gamePlay.json", {"House", "Furniture"});
-  const auto free = built("HouseFree.json", {"HouseBuilding/House", "HouseBuilding/Furniture"});
+  const auto gameplay = built("gamePlay.json", {"House", "Furniture", "Basement"});
+  const auto free = built("HouseFree.json", {"HouseBuilding/House", "HouseBuilding/Furniture", "Basement"});
   ASSERT_GT(gameplay.size(), 100u);
   EXPECT_EQ(free, gameplay) << "scenes/prefabs/house.json must hold the gameplay scene's House and Furniture";
 }
