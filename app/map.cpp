@@ -14,12 +14,17 @@
 #include "engine/nav/path_follower.h"
 #include "engine/nav/waypoint_path.h"
 #include "engine/physics/collider.h"
+#include "engine/nav/path_follower.h"
 #include "game/enemy/back_to_main_waypoint.h"
+#include "game/enemy/enemy_controller.h"
 #include "game/enemy/field_of_view.h"
 #include "game/enemy/for_sound_detection.h"
+#include "game/enemy/kill_player.h"
 #include "game/flow/level_manager.h"
 #include "game/player/door.h"
 #include "game/player/door_new.h"
+#include "game/player/noise_trap.h"
+#include "game/player/open_door_morwick.h"
 #include "game/player/pick_up.h"
 
 namespace app {
@@ -718,6 +723,31 @@ int run_map(const RunOptions& base, const MapOptions& map) {
     }
     for (const auto& [m, r] : sight) std::printf("sight radius %.1f m\n", static_cast<double>(r));
     std::printf("hearing volumes %d, return volumes %d\n", hearing, returning);
+    // What the level set up for the night: which doors stand open, Morwick's round and senses,
+    // the noise traps.
+    world.each_object([&](engine::Object& obj) {
+      if (!obj.active_in_hierarchy()) return;
+      if (const auto* d = obj.get_component<DoorNew>(); d && d->enabled())
+        std::printf("door state %s%s %s\n", obj.name().c_str(), obj.parent() ? obj.parent()->name().c_str() : "",
+                    d->open ? "open" : "shut");
+      if (const auto* trap = obj.get_component<NoiseTrap>()) {
+        const Vec3 at = obj.transform().position();
+        const engine::Path* toward = trap->noisePath.get();
+        std::printf("trap %s at %.2f %.2f, heard along %s\n", obj.name().c_str(), static_cast<double>(at.x),
+                    static_cast<double>(at.z), toward ? toward->object().name().c_str() : "nothing");
+      }
+      if (const auto* enemy = obj.get_component<EnemyController>()) {
+        const auto* follower = obj.get_component<engine::PathFollower>();
+        const engine::Path* round = follower ? follower->path.get() : nullptr;
+        std::printf("round %s\n", round ? round->object().name().c_str() : "none");
+        std::printf("chase radius %.1f m\n", static_cast<double>(enemy->radiuToSearch));
+        const auto* opener = obj.get_component_in_children<OpenDoorMorwick>(true);
+        std::printf("door opener %s\n", opener && opener->enabled() ? "on" : "off");
+      }
+      if (const auto* eyes = obj.get_component<KillPlayer>())
+        std::printf("view cone %.1f m, %.0f degrees\n", static_cast<double>(eyes->viewRadius),
+                    static_cast<double>(eyes->viewAngle));
+    });
   }
   size_t drawn_shapes = 0;
   for (const Shape& s : shapes)

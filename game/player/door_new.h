@@ -16,6 +16,9 @@ class HingedDoor : public OpenablePiece {
   engine::Ref<engine::AudioSource> doorSound;
 
   void on_frame() override;
+  /// Puts the door straight into the pose of its state, without the swing (a level that starts
+  /// with the door shut, while play is still frozen behind the briefing).
+  void settle_at_once();
 
  protected:
   explicit HingedDoor(bool tilted) : tilted_(tilted) {}

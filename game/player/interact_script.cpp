@@ -558,11 +558,15 @@ void interactScript::on_collision_enter(engine::Collision& collision) {
     if (Frames[i].get() == &other) frame_knocked_at_[i] = world().clock().time;
   invoke("Reset_Frames_positions", kFrameResetDelay);
 
-  if (detectionCollliderForSound) return;
   const std::array<const engine::Ref<engine::Path>*, 4> paths = {&pathContainerSound, &pathContainerSound2,
                                                                  &pathContainerSound3, &pathContainerSound4};
+  MakeNoise(*paths[tag_index]);
+}
+
+void interactScript::MakeNoise(const engine::Ref<engine::Path>& noise_path) {
+  if (detectionCollliderForSound) return;
   engine::PathFollower& follower = *MorwickMain->get_component<engine::PathFollower>();
-  follower.set_path(*paths[tag_index]);
+  follower.set_path(noise_path);
   follower.stop();
   follower.pause(15);
   follower.set_reverse(false);

@@ -216,6 +216,9 @@ class interactScript final : public engine::Component {
   void Reset_Frames_positions();
   /// Sends Morwick back to her main path and disarms her hearing.
   void no_Player_Availble_Back_To_Main_Waypoint_From_SOund_aypoin();
+  /// A noise she hears: sends Morwick running along `noise_path` and arms her hearing, as a
+  /// knocked-down frame does; nothing while she is already on her way to one.
+  void MakeNoise(const engine::Ref<engine::Path>& noise_path);
 
   void on_create() override;
   void on_start() override;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/world.h"
 #include "engine/data/registry.h"
 #include "engine/physics/physics_world.h"
 #include "game/player/door_new.h"
@@ -30,7 +31,9 @@ void OpenDoorMorwick::describe(engine::SchemaBuilder<OpenDoorMorwick>& s) {
 }
 
 void OpenDoorMorwick::on_frame() {
-  if (!engine::raycast(transform().position(), transform().forward(), rayhit, kReach)) return;
+  // A world without physics (a tool opening the scene) has no doors to find.
+  auto* physics = world().find_system<engine::PhysicsWorld>();
+  if (!physics || !physics->raycast(transform().position(), transform().forward(), rayhit, kReach)) return;
   engine::Object* hit = rayhit.object();
   if (!hit || !is_her_door(*hit)) return;
   // A door-tagged object without a hinge (scene data) is passed by like a wall.

@@ -5,6 +5,10 @@
 
 engine::Quat cabinet_pose(float angle) { return engine::quat_from_euler({kCabinetTilt, 0, angle}); }
 
+engine::Quat hinge_pose(bool tilted, float angle) {
+  return tilted ? cabinet_pose(angle) : engine::quat_from_euler({0, angle, 0});
+}
+
 void OpenablePiece::toggle(const engine::Ref<engine::AudioSource>& sound) {
   open = !open;
   if (engine::AudioSource* source = optional_ref(sound)) source->play();
@@ -19,5 +23,5 @@ void OpenablePiece::settle_rotation(engine::Quat target) {
 
 void OpenablePiece::settle_hinge(bool tilted, float open_angle, float close_angle) {
   const float angle = open ? open_angle : close_angle;
-  settle_rotation(tilted ? cabinet_pose(angle) : engine::quat_from_euler({0, angle, 0}));
+  settle_rotation(hinge_pose(tilted, angle));
 }

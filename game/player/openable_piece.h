@@ -16,6 +16,10 @@ inline constexpr float kCabinetTilt = -90.00001f;
 /// The local rotation of a cabinet or almirah door turned `angle` degrees about its z axis.
 engine::Quat cabinet_pose(float angle);
 
+/// The local rotation of a hinged piece turned `angle` degrees: a yaw, or for a door tilted onto
+/// its side a turn about z.
+engine::Quat hinge_pose(bool tilted, float angle);
+
 class OpenablePiece : public engine::Component {
  public:
   /// True open, false closed.

@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/escape_objectives.h"
 #include "game/flow/level_manager.h"
+#include "game/player/interact_script.h"
 #include "game/save/preferences.h"
 #include "game/story/dialouge.h"
 #include "tests/support/test_world.h"
@@ -388,4 +390,57 @@ TEST(GameTutorialTest, StepsInOrderCompleteTheObjective) {
   EXPECT_EQ(r.lm->Objectives, 0);
   r.seconds(2.05);
   EXPECT_TRUE(r.o["FinalComplete"]->active_self()) << "a one-level run: its only level is the last";
+}
+
+namespace {
+/// The player's hands, for their task flags only (switched off: no look ray, no goal report).
+interactScript& hands(LevelRun& r) {
+  Object& o = r.t.world().create_object("Hands", r.root);
+  auto& h = o.add_component<interactScript>();
+  h.set_enabled(false);
+  return h;
+}
+}  // namespace
+
+TEST(EscapeObjectivesTest, EachStepOutCompletesOneObjectiveAndTheLastWinsTheLevel) {
+  LevelRun r({{7, true, 300}, {7, true, 300}});
+  interactScript& h = hands(r);
+  r.lm->Levels[0].LevelObject->add_component<EscapeObjectives>();
+  r.open();
+  r.play();
+  r.seconds(1);
+  EXPECT_EQ(r.lm->Objectives, 7);
+  h.isGoldenKeyPicked = true;
+  r.t.prefs().set_int("family", 2);
+  r.seconds(1);
+  EXPECT_EQ(r.lm->Objectives, 4);
+  h.isCodePapperPicked = h.isCutterPicked = true;
+  r.t.prefs().set_int("family", 3);
+  r.seconds(1);
+  EXPECT_EQ(r.lm->Objectives, 1);
+  EXPECT_FALSE(r.o["LevelComplete"]->active_self());
+  h.isHammerPicked = true;
+  r.seconds(2.1);
+  EXPECT_EQ(r.lm->Objectives, 0);
+  EXPECT_TRUE(r.o["LevelComplete"]->active_self());
+  EXPECT_EQ(Preferences::Instance().Coins, 200) << "paid once, however many frames follow";
+  EXPECT_EQ(Preferences::Instance().Level, 2);
+}
+
+TEST(EscapeObjectivesTest, StepsDoneAfterTheBatteryDiedDoNotTurnTheLossIntoAWin) {
+  LevelRun r({{7, true, 2}});
+  interactScript& h = hands(r);
+  r.lm->Levels[0].LevelObject->add_component<EscapeObjectives>();
+  r.open();
+  r.play();
+  r.seconds(2.5);
+  ASSERT_EQ(GameManager::Instance().GameStatus, "Loose");
+  h.isGoldenKeyPicked = h.isCodePapperPicked = h.isCutterPicked = h.isHammerPicked = true;
+  r.t.prefs().set_int("family", 3);
+  r.seconds(2);
+  EXPECT_EQ(r.lm->Objectives, 7);
+  EXPECT_TRUE(r.o["LevelFailed"]->active_self());
+  EXPECT_FALSE(r.o["LevelComplete"]->active_self());
+  EXPECT_FALSE(r.o["FinalComplete"]->active_self());
+  EXPECT_EQ(Preferences::Instance().Coins, 0);
 }
