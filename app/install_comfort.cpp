@@ -91,6 +91,7 @@ void install_comfort(engine::World& world, const app::RunOptions&) {
   world.add_system(std::move(captions), system_order::kAudio + 10);
   ComfortSettings defaults;
   defaults.pause_on_focus_loss = world.build().setting_bool("window.pause_on_focus_loss", true);
+  defaults.adaptive_resolution = world.build().setting_bool("render.adaptive_scale", true);
   world.add_system(std::make_unique<ComfortSystem>(defaults), system_order::kInput + 5);
   // Before the UI lays out the frame.
   world.add_system(std::make_unique<ComfortView>(), system_order::kUi - 10);

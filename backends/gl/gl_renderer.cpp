@@ -6,11 +6,16 @@
 #include "backends/gl/gl_shaders.h"
 #include "backends/gl/gl_types.h"
 #include "backends/gl/png_writer.h"
+#include "engine/core/log.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {
 
 namespace {
+/// Metres across the pieces a large surface is lit in: about half a room, so a floor or a
+/// long wall is shaded by the lamps near each part of it rather than by every lamp near any.
+constexpr float kLightCell = 3;
+
 void attribute(GLuint index, GLint components, size_t stride, size_t at) {
   glEnableVertexAttribArray(index);
   glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), gl::offset(at));
@@ -41,19 +46,14 @@ bool GlRenderer::init(std::string& error) {
     return false;
   }
   device_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  scene_.id = gl::build_program(gl::kSceneVertex, gl::kSceneFragment, gles, error);
-  particle_.id = scene_.id ? gl::build_program(gl::kParticleVertex, gl::kParticleFragment, gles, error) : 0;
+  gles_ = gles;
+  // The plainest surface program is built now, so a shader that does not build is an error at
+  // start; the others follow on first use.
+  if (!scene_program(Pattern::None, FogMode::None, true, {1, 1, 1}, &error)) return false;
+  particle_.id = gl::build_program(gl::kParticleVertex, gl::kParticleFragment, gles, error);
   line_.id = particle_.id ? gl::build_program(gl::kLineVertex, gl::kLineFragment, gles, error) : 0;
   ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error) : 0;
   if (!ui_.id) return false;
-  su_ = {scene_.loc("u_model"),          scene_.loc("u_view_projection"), scene_.loc("u_normal_matrix"),
-         scene_.loc("u_scale"),          scene_.loc("u_color"),           scene_.loc("u_emission"),
-         scene_.loc("u_specular"),       scene_.loc("u_pattern"),         scene_.loc("u_pattern_color"),
-         scene_.loc("u_pattern_scale"),  scene_.loc("u_ambient"),         scene_.loc("u_eye"),
-         scene_.loc("u_light_count"),    scene_.loc("u_light_position"),  scene_.loc("u_light_direction"),
-         scene_.loc("u_light_color"),    scene_.loc("u_light_inner"),     scene_.loc("u_fog_mode"),
-         scene_.loc("u_fog"),            scene_.loc("u_fog_range"),
-         scene_.loc("u_brightness")};
 
   for (int i = 0; i < kMeshShapeCount; ++i) {
     const MeshData& m = mesh_of(static_cast<MeshShape>(i));
@@ -154,7 +154,38 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &scene_depth_);
     glDeleteFramebuffers(1, &scene_fbo_);
   }
-  for (Program* p : {&scene_, &particle_, &line_, &ui_}) glDeleteProgram(p->id);
+  for (Program* p : {&particle_, &line_, &ui_}) glDeleteProgram(p->id);
+  for (auto& [key, p] : scene_programs_)
+    if (p.id) glDeleteProgram(p.id);
+}
+
+GlRenderer::SceneProgram* GlRenderer::scene_program(Pattern pattern, FogMode fog, bool glossy, LightMix lights,
+                                                    std::string* error) {
+  const auto p = static_cast<uint32_t>(pattern), f = static_cast<uint32_t>(fog);
+  const auto d = static_cast<uint32_t>(lights.directional), pt = static_cast<uint32_t>(lights.point),
+             sp = static_cast<uint32_t>(lights.spot);
+  SceneProgram& s = scene_programs_[p | f << 4 | (glossy ? 1u : 0u) << 7 | d << 8 | pt << 12 | sp << 16];
+  if (s.id) return &s;
+  if (s.failed) return nullptr;
+  const std::string defines = "#define PATTERN " + std::to_string(p) + "\n#define FOG_MODE " + std::to_string(f) +
+                              "\n#define GLOSSY " + (glossy ? "1" : "0") + "\n#define LIGHTS " + std::to_string(d + pt + sp) +
+                              "\n#define DIRECTIONAL " + std::to_string(d) + "\n#define POINTS " + std::to_string(pt) + "\n";
+  std::string why;
+  s.id = gl::build_program(gl::kSceneVertex, gl::kSceneFragment, gles_, why, defines);
+  if (!s.id) {
+    s.failed = true;
+    log_error("render: the surface program for {} with fog {} does not build, so such surfaces are not drawn: {}",
+              morwick_enum_names(pattern)[p], morwick_enum_names(fog)[f], why);
+    if (error) *error = why;
+    return nullptr;
+  }
+  const auto loc = [&s](const char* name) { return glGetUniformLocation(s.id, name); };
+  s.u = {loc("u_model"),           loc("u_view_projection"), loc("u_normal_matrix"), loc("u_scale"),
+         loc("u_color"),           loc("u_emission"),        loc("u_specular"),      loc("u_pattern_color"),
+         loc("u_pattern_scale"),   loc("u_ambient"),         loc("u_eye"),
+         loc("u_light_position"),  loc("u_light_direction"), loc("u_light_color"),   loc("u_light_inner"),
+         loc("u_fog"),             loc("u_fog_range"),       loc("u_brightness"),    loc("u_clip")};
+  return &s;
 }
 
 void GlRenderer::make_framebuffer(Vec2 size, GLuint& fbo, GLuint& color, GLuint& depth) {
@@ -252,17 +283,10 @@ void GlRenderer::draw(const RenderFrame& frame) {
 }
 
 void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
-  glUseProgram(scene_.id);
   const Mat4 vp = pass.projection * pass.view;
-  glUniformMatrix4fv(su_.view_projection, 1, GL_FALSE, gl::ptr(vp));
-  glUniform3fv(su_.eye, 1, &pass.position.x);
   const Vec3 ambient = gl::rgb(frame.environment.ambient);
-  glUniform3fv(su_.ambient, 1, &ambient.x);
   const Fog& fog = frame.environment.fog;
-  glUniform1i(su_.fog_mode, static_cast<GLint>(fog.mode));
-  glUniform4f(su_.fog, fog.color.r, fog.color.g, fog.color.b, fog.density);
-  glUniform2f(su_.fog_range, fog.start, fog.end);
-  glUniform1f(su_.brightness, frame.brightness);
+  const uint64_t this_pass = ++pass_count_;
   const int n = static_cast<int>(std::min<size_t>(frame.lights.size(), kMaxLights));
 
   glEnable(GL_DEPTH_TEST);
@@ -281,46 +305,78 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
   }
   std::sort(opaque.begin(), opaque.end());
   std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const SceneProgram* bound = nullptr;
+  // A large surface is drawn in pieces (cut by clip planes), each lit by the lights that reach
+  // it alone. OpenGL ES 3.0 has no clip planes: there it is drawn whole.
+  const float cell = gles_ ? 0.0f : kLightCell;
+  if (!gles_)
+    for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glEnable(plane);
   const auto draw_item = [&](const DrawItem& d) {
-    const Vec3 centre{d.model[3]};
-    const float radius = mesh_of(d.mesh).radius *
-                         std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
-    // The lights that reach it, packed at the front of the arrays: the shader loops over no
-    // more than it needs, without an index to look up (costly for a software rasteriser).
-    std::array<Vec4, kMaxLights> pos{}, dir{}, col{};
-    std::array<float, kMaxLights> inner{};
-    GLint count = 0;
-    for (int i = 0; i < n; ++i) {
-      const LightItem& l = frame.lights[static_cast<size_t>(i)];
-      if (l.type != LightType::Directional && glm::distance(l.position, centre) >= l.range + radius) continue;
-      const auto k = static_cast<size_t>(count++);
-      pos[k] = {l.position, static_cast<float>(l.type)};
-      dir[k] = {l.direction, 1.0f / (l.range * l.range)};
-      col[k] = {l.color, l.cos_outer};
-      inner[k] = 1.0f / std::max(l.cos_inner - l.cos_outer, 1e-4f);
-    }
-    glUniform1i(su_.light_count, count);
-    glUniform4fv(su_.light_position, count, &pos[0].x);
-    glUniform4fv(su_.light_direction, count, &dir[0].x);
-    glUniform4fv(su_.light_color, count, &col[0].x);
-    glUniform1fv(su_.light_inner, count, inner.data());
+    light_pieces(world_box(d), frame.lights, cell, pieces_);
+    const Material& m = d.material;
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
     const Vec3 scale{glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))};
-    glUniformMatrix4fv(su_.model, 1, GL_FALSE, gl::ptr(d.model));
-    glUniformMatrix3fv(su_.normal_matrix, 1, GL_FALSE, &normal[0][0]);
-    glUniform3fv(su_.scale, 1, &scale.x);
-    const Material& m = d.material;
-    glUniform4f(su_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform3f(su_.emission, m.emission.r, m.emission.g, m.emission.b);
-    glUniform1f(su_.specular, m.specular);
-    glUniform1i(su_.pattern, static_cast<GLint>(m.pattern));
-    glUniform3f(su_.pattern_color, m.pattern_color.r, m.pattern_color.g, m.pattern_color.b);
-    glUniform1f(su_.pattern_scale, m.pattern_scale);
     const GpuMesh& g = meshes_[static_cast<size_t>(d.mesh)];
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.draw_calls;
-    stats_.triangles += g.count / 3;
+    for (const LitPiece& piece : pieces_) {
+      lit_faces(d, piece.lights, frame.lights, pass.position, runs_);
+      for (const FaceRun& run : runs_) {
+        // The run's lights packed at the front of the arrays, directional ones first, then
+        // point, then spot; the program is built for that mix, so no pixel pays for a light
+        // that cannot reach it, nor for another kind's sums.
+        std::array<Vec4, kMaxLights> pos{}, dir{}, col{};
+        std::array<float, kMaxLights> inner{};
+        LightMix mix;
+        int count = 0;
+        for (const LightType type : {LightType::Directional, LightType::Point, LightType::Spot})
+          for (int i = 0; i < n; ++i) {
+            const LightItem& l = frame.lights[static_cast<size_t>(i)];
+            if (!(run.lights & (1u << i)) || l.type != type) continue;
+            const auto k = static_cast<size_t>(count++);
+            pos[k] = {l.position, static_cast<float>(l.type)};
+            dir[k] = {l.direction, 1.0f / (l.range * l.range)};
+            col[k] = {l.color, l.cos_outer};
+            inner[k] = 1.0f / std::max(l.cos_inner - l.cos_outer, 1e-4f);
+            ++(type == LightType::Directional ? mix.directional : type == LightType::Point ? mix.point : mix.spot);
+          }
+        SceneProgram* program = scene_program(m.pattern, fog.mode, m.specular > 0.001f, mix);
+        if (!program) continue;  // logged when it failed to build
+        const SceneUniforms& u = program->u;
+        if (program != bound) {
+          glUseProgram(program->id);
+          bound = program;
+        }
+        if (program->pass != this_pass) {
+          program->pass = this_pass;
+          glUniformMatrix4fv(u.view_projection, 1, GL_FALSE, gl::ptr(vp));
+          glUniform3fv(u.eye, 1, &pass.position.x);
+          glUniform3fv(u.ambient, 1, &ambient.x);
+          glUniform4f(u.fog, fog.color.r, fog.color.g, fog.color.b, fog.density);
+          glUniform2f(u.fog_range, fog.start, fog.end);
+          glUniform1f(u.brightness, frame.brightness);
+        }
+        if (count > 0) {
+          glUniform4fv(u.light_position, count, &pos[0].x);
+          glUniform4fv(u.light_direction, count, &dir[0].x);
+          glUniform4fv(u.light_color, count, &col[0].x);
+          glUniform1fv(u.light_inner, count, inner.data());
+        }
+        glUniform4fv(u.clip, 1, &piece.bounds.x);
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, gl::ptr(d.model));
+        glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal[0][0]);
+        glUniform3fv(u.scale, 1, &scale.x);
+        glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1f(u.specular, m.specular);
+        glUniform3f(u.pattern_color, m.pattern_color.r, m.pattern_color.g, m.pattern_color.b);
+        glUniform1f(u.pattern_scale, m.pattern_scale);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.index_count), GL_UNSIGNED_INT,
+                       gl::offset(run.first_index * sizeof(uint32_t)));
+        ++stats_.draw_calls;
+        stats_.triangles += static_cast<int>(run.index_count / 3);
+        stats_.surface_lights += count;
+      }
+    }
   };
   glDisable(GL_BLEND);
   for (const auto& [distance, i] : opaque) draw_item(frame.draws[i]);
@@ -332,6 +388,8 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  if (!gles_)
+    for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glDisable(plane);
 }
 
 void GlRenderer::draw_particles(const RenderFrame& frame, const CameraPass& pass) {

@@ -3,7 +3,9 @@
 /// takes).
 ///
 /// Supports: the code-made meshes with per-pixel lighting from up to 8 directional, point and
-/// spot lights, emission, specular highlights and the procedural patterns; linear and
+/// spot lights (each surface, piece of a large surface and face of a box shaded only by the
+/// lights that reach it, with a program built for that mix), emission, specular highlights
+/// and the procedural patterns; linear and
 /// exponential fog; opaque then blended surfaces; particles as soft camera-facing discs
 /// (glowing or blended); debug lines; the UI's triangles with the sprite and glyph atlases.
 /// Every frame is drawn into its own framebuffer, which a window then shows and a screenshot
@@ -15,12 +17,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
 
 #include "backends/gl/font_atlas.h"
 #include "backends/gl/gl_surface.h"
+#include "engine/render/light_reach.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/renderer.h"
@@ -46,11 +50,12 @@ class GlRenderer final : public Renderer {
   struct Stats {
     int draw_calls = 0;
     int triangles = 0;
+    /// The lights shading each surface drawn, summed over the surfaces.
+    int surface_lights = 0;
   };
   /// What the last frame cost.
   const Stats& stats() const { return stats_; }
-  /// Waits until every drawing command has finished (benchmarks time whole frames).
-  void finish();
+  void finish() override;
   /// The name of the OpenGL renderer ("llvmpipe ...").
   const std::string& device() const { return device_; }
 
@@ -74,10 +79,23 @@ class GlRenderer final : public Renderer {
     GLsizei count = 0;
   };
   struct SceneUniforms {
-    GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern, pattern_color,
-        pattern_scale, ambient, eye, light_count, light_position, light_direction, light_color, light_inner, fog_mode,
-        fog, fog_range, brightness;
+    GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern_color, pattern_scale, ambient,
+        eye, light_position, light_direction, light_color, light_inner, fog, fog_range, brightness, clip;
   };
+  /// A surface program built for one pattern, fog mode, gloss and count of lights of each kind.
+  struct SceneProgram {
+    GLuint id = 0;
+    SceneUniforms u{};
+    bool failed = false;
+    /// The pass whose camera, light and air it holds (programs keep their own uniforms).
+    uint64_t pass = 0;
+  };
+  /// How many lights of each kind shade a surface (directional ones first, then point, then spot).
+  struct LightMix {
+    int directional = 0, point = 0, spot = 0;
+  };
+  /// The program for a surface, built on first use; nullptr (logged once) when it does not build.
+  SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, LightMix lights, std::string* error = nullptr);
 
   std::unique_ptr<GlSurface> surface_;
   std::unique_ptr<FontAtlas> font_;
@@ -87,8 +105,10 @@ class GlRenderer final : public Renderer {
   // The 3D view's own buffer when it is drawn smaller than the frame.
   float scene_scale_ = 1;
   GLuint scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
-  Program scene_, particle_, line_, ui_;
-  SceneUniforms su_{};
+  bool gles_ = false;
+  std::unordered_map<uint32_t, SceneProgram> scene_programs_;
+  uint64_t pass_count_ = 0;
+  Program particle_, line_, ui_;
   std::array<GpuMesh, kMeshShapeCount> meshes_{};
   GLuint sprite_texture_ = 0, glyph_texture_ = 0;
   uint64_t glyph_version_ = 0;
@@ -97,6 +117,8 @@ class GlRenderer final : public Renderer {
   GLuint line_vao_ = 0, line_vbo_ = 0;
   std::vector<float> scratch_;
   std::vector<uint32_t> scratch_indices_;
+  std::vector<LitPiece> pieces_;
+  std::vector<FaceRun> runs_;
   Stats stats_;
 };
 

@@ -12,6 +12,7 @@ uniform mat4 u_model;
 uniform mat4 u_view_projection;
 uniform mat3 u_normal_matrix;
 uniform vec3 u_scale;
+uniform vec4 u_clip;  // the piece of a large surface drawn now: min x, max x, min z, max z
 out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_local;
@@ -23,6 +24,12 @@ void main() {
   v_local = a_position * u_scale;
   v_local_normal = a_normal;
   gl_Position = u_view_projection * w;
+#ifndef GL_ES
+  gl_ClipDistance[0] = w.x - u_clip.x;
+  gl_ClipDistance[1] = u_clip.y - w.x;
+  gl_ClipDistance[2] = w.z - u_clip.z;
+  gl_ClipDistance[3] = u_clip.w - w.z;
+#endif
 }
 )";
 
@@ -34,17 +41,15 @@ in vec3 v_local_normal;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_specular;
-uniform int u_pattern;
 uniform vec3 u_pattern_color;
 uniform float u_pattern_scale;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
-uniform int u_light_count;         // the lights that reach this surface, first in the arrays
+// The lights that reach this surface, LIGHTS of them first in the arrays.
 uniform vec4 u_light_position[8];  // xyz, type (0 directional, 1 point, 2 spot)
 uniform vec4 u_light_direction[8]; // xyz, 1 / range²
 uniform vec4 u_light_color[8];     // rgb, cos of the cone's edge
 uniform float u_light_inner[8];    // 1 / (cos inner - cos outer): the cone's soft edge
-uniform int u_fog_mode;
 uniform vec4 u_fog;                // rgb, density
 uniform vec2 u_fog_range;
 uniform float u_brightness;       // the player's brightness setting, 1 as lit
@@ -70,80 +75,104 @@ vec2 face_coords(vec3 p, vec3 n) {
   return p.xy;
 }
 
+// Each program is built for one pattern, fog mode, gloss and count of lights of each kind
+// (PATTERN, FOG_MODE, GLOSSY, LIGHTS, DIRECTIONAL, POINTS): a software rasteriser runs both
+// sides of a branch, and a loop the compiler unrolls runs to its bound, so untaken work would
+// still be paid for.
 vec3 patterned(vec3 base) {
   vec2 p = face_coords(v_local, v_local_normal) / max(u_pattern_scale, 0.001);
-  if (u_pattern == 1) {  // wood: grain along the first axis, rings and knots
+#if PATTERN == 1
+  {  // wood: grain along the first axis, rings and knots
     float g = p.y * 9.0 + noise(vec2(p.x * 1.5, p.y * 9.0)) * 2.5 + noise(p * 0.7) * 4.0;
     float t = smoothstep(0.2, 0.8, abs(fract(g) - 0.5) * 2.0);
     return mix(base, u_pattern_color, t * 0.55 + hash(floor(p * 40.0)) * 0.08);
   }
-  if (u_pattern == 2) {  // wallpaper: stripes with a small diamond between them
+#elif PATTERN == 2
+  {  // wallpaper: stripes with a small diamond between them
     float stripe = step(0.5, fract(p.x * 3.0));
     vec2 c = fract(p * vec2(3.0, 3.0) + vec2(0.25, 0.0)) - 0.5;
     float diamond = step(abs(c.x) + abs(c.y), 0.16);
     float worn = noise(p * 4.0) * 0.15;
     return mix(base, u_pattern_color, clamp(stripe * 0.35 + diamond * 0.8 + worn, 0.0, 1.0));
   }
-  if (u_pattern == 3) {  // floor: planks a fifth of the scale wide, staggered seams
+#elif PATTERN == 3
+  {  // floor: planks a fifth of the scale wide, staggered seams
     float plank = floor(p.x * 5.0);
     float along = p.y * 0.8 + hash(vec2(plank, 3.0)) * 7.0;
     float seam = max(step(0.96, fract(p.x * 5.0)), step(0.985, fract(along)));
     float grain = noise(vec2(plank * 3.0, p.y * 12.0)) * 0.35 + hash(vec2(plank, floor(along))) * 0.25;
     return mix(mix(base, u_pattern_color, grain), u_pattern_color * 0.35, seam);
   }
-  if (u_pattern == 4) {  // tiles: a checkerboard with grout
+#elif PATTERN == 4
+  {  // tiles: a checkerboard with grout
     vec2 cell = floor(p * 2.0);
     float check = mod(cell.x + cell.y, 2.0);
     vec2 f = fract(p * 2.0);
     float grout = step(0.94, max(f.x, f.y));
     return mix(mix(base, u_pattern_color, check), vec3(0.55), grout);
   }
+#else
   return base;
+#endif
+}
+
+// One light's share: `l` toward it, `k` its strength here.
+void add_light(int i, vec3 l, float k, vec3 n, vec3 to_eye, inout vec3 light, inout vec3 shine) {
+  float diffuse = max(dot(n, l), 0.0);
+  light += u_light_color[i].rgb * diffuse * k;
+#if GLOSSY
+  float s = max(dot(n, normalize(l + to_eye)), 0.0);
+  s *= s;
+  s *= s;
+  s *= s;
+  s *= s;
+  s *= s;  // to the 32nd power
+  shine += u_light_color[i].rgb * s * u_specular * k * step(0.0001, diffuse);
+#endif
+}
+
+// The fall-off of a point or spot light: `l` toward it, the strength returned.
+float toward(int i, out vec3 l) {
+  vec3 d = u_light_position[i].xyz - v_world;
+  float dist2 = max(dot(d, d), 1e-8);
+  l = d * inversesqrt(dist2);
+  float r = clamp(1.0 - dist2 * u_light_direction[i].w, 0.0, 1.0);  // w: 1 / range²
+  return r * r;
 }
 
 void main() {
-  vec3 base = u_pattern == 0 ? u_color.rgb : patterned(u_color.rgb);
+  vec3 base = patterned(u_color.rgb);
   vec3 n = normalize(v_normal);
   vec3 to_eye = normalize(u_eye - v_world);
   vec3 light = u_ambient;
   vec3 shine = vec3(0.0);
-  bool glossy = u_specular > 0.001;
-  for (int i = 0; i < 8; ++i) {
-    if (i >= u_light_count) break;
+  // The lights come sorted: DIRECTIONAL ones, then POINTS, then the rest (spots).
+  for (int i = 0; i < DIRECTIONAL; ++i) add_light(i, -u_light_direction[i].xyz, 1.0, n, to_eye, light, shine);
+  for (int i = DIRECTIONAL; i < DIRECTIONAL + POINTS; ++i) {
     vec3 l;
-    float k = 1.0;
-    if (u_light_position[i].w < 0.5) {
-      l = -u_light_direction[i].xyz;
-    } else {
-      vec3 d = u_light_position[i].xyz - v_world;
-      float dist2 = max(dot(d, d), 1e-8);
-      l = d * inversesqrt(dist2);
-      float r = clamp(1.0 - dist2 * u_light_direction[i].w, 0.0, 1.0);  // w: 1 / range²
-      k = r * r;
-      if (u_light_position[i].w > 1.5)
-        k *= clamp((dot(-l, u_light_direction[i].xyz) - u_light_color[i].w) * u_light_inner[i], 0.0, 1.0);
-    }
-    float diffuse = max(dot(n, l), 0.0);
-    light += u_light_color[i].rgb * diffuse * k;
-    if (glossy) {
-      float s = max(dot(n, normalize(l + to_eye)), 0.0);
-      s *= s;
-      s *= s;
-      s *= s;
-      s *= s;
-      s *= s;  // to the 32nd power
-      shine += u_light_color[i].rgb * s * u_specular * k * step(0.0001, diffuse);
-    }
+    float k = toward(i, l);
+    add_light(i, l, k, n, to_eye, light, shine);
+  }
+  for (int i = DIRECTIONAL + POINTS; i < LIGHTS; ++i) {
+    vec3 l;
+    float k = toward(i, l);
+    k *= clamp((dot(-l, u_light_direction[i].xyz) - u_light_color[i].w) * u_light_inner[i], 0.0, 1.0);
+    add_light(i, l, k, n, to_eye, light, shine);
   }
   vec3 c = base * light + shine + u_emission;
-  if (u_fog_mode != 0) {
+#if FOG_MODE != 0
+  {
     float dist = length(u_eye - v_world);
-    float f = 1.0;
-    if (u_fog_mode == 1) f = clamp((u_fog_range.y - dist) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
-    if (u_fog_mode == 2) f = exp(-u_fog.w * dist);
-    if (u_fog_mode == 3) f = exp(-(u_fog.w * dist) * (u_fog.w * dist));
+#if FOG_MODE == 1
+    float f = clamp((u_fog_range.y - dist) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+#elif FOG_MODE == 2
+    float f = exp(-u_fog.w * dist);
+#else
+    float f = exp(-(u_fog.w * dist) * (u_fog.w * dist));
+#endif
     c = mix(u_fog.rgb, c, f);
   }
+#endif
   frag = vec4(c * u_brightness, u_color.a);
 }
 )";
@@ -222,10 +251,10 @@ void main() {
 )";
 
 namespace {
-GLuint compile(GLenum kind, const char* body, bool gles, std::string& error) {
+GLuint compile(GLenum kind, const char* body, bool gles, const std::string& defines, std::string& error) {
   const std::string source = std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                               : "#version 330 core\n") +
-                             body;
+                             defines + body;
   const GLuint shader = glCreateShader(kind);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -245,10 +274,10 @@ GLuint compile(GLenum kind, const char* body, bool gles, std::string& error) {
 }
 }  // namespace
 
-GLuint build_program(const char* vertex, const char* fragment, bool gles, std::string& error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, gles, error);
+GLuint build_program(const char* vertex, const char* fragment, bool gles, std::string& error, const std::string& defines) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, gles, defines, error);
   if (!vs) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, gles, error);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, gles, defines, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;

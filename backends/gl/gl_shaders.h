@@ -18,7 +18,9 @@ extern const char* const kLineFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
-/// Compiles and links a program; 0 with `error` set on failure.
-GLuint build_program(const char* vertex, const char* fragment, bool gles, std::string& error);
+/// Compiles and links a program, `defines` ("#define NAME VALUE" lines) put before both
+/// bodies; 0 with `error` set on failure.
+GLuint build_program(const char* vertex, const char* fragment, bool gles, std::string& error,
+                     const std::string& defines = {});
 
 }  // namespace engine::gl

@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES render_bench.cpp)
+set(FOLDER_SOURCES render_bench.cpp gameplay_render_bench.cpp)

@@ -21,6 +21,10 @@ MORWICK_ENUM_NAMES(AudioBus, "Effects", "Music", "Voice")
 
 class AudioSource final : public Component {
  public:
+  /// Below this volume (the source's own, not the player's settings) a sound is too faint to
+  /// hear, so it goes uncaptioned.
+  static constexpr float kSilentVolume = 0.02f;
+
   AudioSource();
 
   AssetRef<AudioClip> clip;
@@ -32,8 +36,9 @@ class AudioSource final : public Component {
   bool play_on_enable = false;
   /// The volume setting it follows.
   AudioBus bus = AudioBus::Effects;
-  /// Shown while captions are on whenever the source starts a sound ("[a door creaks]"); empty:
-  /// the sound goes uncaptioned, or takes its clip's caption from the caption service's table.
+  /// Shown while captions are on whenever the source starts a sound loud enough to hear ("[a
+  /// door creaks]"); empty: the sound goes uncaptioned, or takes its clip's caption from the
+  /// caption service's table.
   std::string caption;
   /// The sound comes from where the source is (its caption points there when it is off
   /// screen); false for sounds heard everywhere alike (a countdown, music).

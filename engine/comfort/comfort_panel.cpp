@@ -153,6 +153,12 @@ void ComfortPanel::build() {
   slider_row(sound, "Voice", "Voice", Voice, 0, 1, false);
   button_row(sound, "Captions", "Captions", Captions);
   button_row(sound, "CaptionSize", "Caption size", CaptionSize);
+  // The picture, under its own heading below the sound: where a player on a slow machine looks.
+  Object& picture = world().create_object("PictureHeading", &sound);
+  add_ui_rect(picture, {0, 1}, {1, 1}, {0.5f, 1}, {0, -52 - kRowHeight * static_cast<float>(++rows_in_column_)}, {0, 40});
+  add_text(picture, "Picture", 26, TextAlign::MiddleLeft).color = {0.95f, 0.78f, 0.45f, 1};
+  ++rows_in_column_;
+  button_row(sound, "AdaptiveResolution", "Adaptive resolution", AdaptiveResolution);
 
   Object& keys = column(window, "Keys", "Keys", kColumnWidth + 20, kColumnTop);
   const auto& actions = input().bindings().actions();
@@ -224,6 +230,7 @@ std::string ComfortPanel::button_text(int control) const {
     case CaptionSize: return size_name(s.caption_size);
     case Run: return s.toggle_run ? "Toggle" : "Hold";
     case PauseOnFocusLoss: return on_off(s.pause_on_focus_loss);
+    case AdaptiveResolution: return on_off(s.adaptive_resolution);
     default: break;
   }
   const auto& actions = input().bindings().actions();
@@ -264,6 +271,7 @@ void ComfortPanel::press(int control) {
     case CaptionSize: s.caption_size = static_cast<engine::CaptionSize>((static_cast<int>(s.caption_size) + 1) % 3); break;
     case Run: s.toggle_run = !s.toggle_run; break;
     case PauseOnFocusLoss: s.pause_on_focus_loss = !s.pause_on_focus_loss; break;
+    case AdaptiveResolution: s.adaptive_resolution = !s.adaptive_resolution; break;
     case ResetKeys:
       comfort->reset_bindings();
       waiting_.clear();

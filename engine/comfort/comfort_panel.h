@@ -44,7 +44,19 @@ class ComfortPanel final : public Component {
   static void describe(SchemaBuilder<ComfortPanel>& s);
 
   /// Numbers of the screen's buttons; the key rows follow from `kFirstKey`, one an action.
-  enum Control { InvertLook, HeadBob, CameraShake, Captions, CaptionSize, Run, PauseOnFocusLoss, ResetKeys, Back, kFirstKey = 100 };
+  enum Control {
+    InvertLook,
+    HeadBob,
+    CameraShake,
+    Captions,
+    CaptionSize,
+    Run,
+    PauseOnFocusLoss,
+    AdaptiveResolution,
+    ResetKeys,
+    Back,
+    kFirstKey = 100
+  };
 
  private:
   struct SliderRow {

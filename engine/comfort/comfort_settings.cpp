@@ -54,6 +54,7 @@ constexpr BoolKey kBools[] = {
     {k::kInvertLook, &ComfortSettings::invert_look},   {k::kHeadBob, &ComfortSettings::head_bob},
     {k::kCameraShake, &ComfortSettings::camera_shake}, {k::kCaptions, &ComfortSettings::captions},
     {k::kPauseOnFocusLoss, &ComfortSettings::pause_on_focus_loss}, {k::kToggleRun, &ComfortSettings::toggle_run},
+    {k::kAdaptiveResolution, &ComfortSettings::adaptive_resolution},
 };
 }  // namespace
 

@@ -4,7 +4,7 @@
 /// Every value reads with a default that leaves the game as its scenes make it: sensitivities
 /// of 1 (the rig's own), no inverted look, the camera's own field of view (0 here), head bob and
 /// camera shake on, brightness 1, full volumes, captions off, run held, and pausing on focus
-/// loss as the build says. A stored value out of range is brought into range when read.
+/// loss and the adaptive resolution as the build says. A stored value out of range is brought into range when read.
 
 #include <string_view>
 
@@ -39,6 +39,9 @@ struct ComfortSettings {
   bool pause_on_focus_loss = true;
   /// A press starts running and the next stops it, instead of running while held.
   bool toggle_run = false;
+  /// The 3D view is drawn smaller while frames are slow, to hold 60 a second (its default is the
+  /// build's `render.adaptive_scale`).
+  bool adaptive_resolution = true;
 
   static constexpr float kMinFov = 60, kMaxFov = 100;
   static constexpr float kMinSensitivity = 0.25f, kMaxSensitivity = 3;
@@ -70,6 +73,7 @@ inline constexpr std::string_view kCaptions = "comfort.captions";
 inline constexpr std::string_view kCaptionSize = "comfort.caption_size";
 inline constexpr std::string_view kPauseOnFocusLoss = "comfort.pause_on_focus_loss";
 inline constexpr std::string_view kToggleRun = "comfort.toggle_run";
+inline constexpr std::string_view kAdaptiveResolution = "comfort.adaptive_resolution";
 /// Followed by the action's name: the key's name as text ("comfort.key.torch" = "T").
 inline constexpr std::string_view kKeyPrefix = "comfort.key.";
 }  // namespace comfort_keys

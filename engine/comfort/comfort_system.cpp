@@ -68,7 +68,10 @@ void ComfortSystem::apply(World& world) const {
     audio->set_bus_volume(AudioBus::Effects, settings_.effects_volume);
     audio->set_bus_volume(AudioBus::Voice, settings_.voice_volume);
   }
-  if (auto* render = world.find_system<RenderSystem>()) render->set_brightness(settings_.brightness);
+  if (auto* render = world.find_system<RenderSystem>()) {
+    render->set_brightness(settings_.brightness);
+    render->set_adaptive_scale(settings_.adaptive_resolution);
+  }
   if (auto* captions = world.find_system<CaptionService>()) {
     if (captions->enabled() != settings_.captions) captions->set_enabled(settings_.captions);
     captions->set_size(settings_.caption_size);

@@ -13,6 +13,7 @@ class Builder {
   uint32_t vertex(Vec3 p, Vec3 n, Vec2 uv) {
     mesh.vertices.push_back({p, glm::normalize(n), uv});
     mesh.radius = std::max(mesh.radius, glm::length(p));
+    mesh.half_extent = glm::max(mesh.half_extent, glm::abs(p));
     return static_cast<uint32_t>(mesh.vertices.size() - 1);
   }
   /// A triangle, turned so that it is counter-clockwise seen from outside (its normals' side).
@@ -36,7 +37,9 @@ class Builder {
     const uint32_t b = vertex(c + u - w, n, {size.x, 0});
     const uint32_t d = vertex(c + u + w, n, {size.x, size.y});
     const uint32_t e = vertex(c - u + w, n, {0, size.y});
+    const auto first = static_cast<uint32_t>(mesh.indices.size());
     quad(a, b, d, e);
+    mesh.faces.push_back({c, n, first, static_cast<uint32_t>(mesh.indices.size()) - first});
   }
   /// A ring strip of a surface of revolution about y: `profile` gives (radius, y, normal
   /// radius part, normal y part) per row.
@@ -127,6 +130,7 @@ MeshData make(MeshShape shape) {
       b.cap(-1, 0.5f, kSegments, -1);
       break;
   }
+  if (shape != MeshShape::Box && shape != MeshShape::Plane && shape != MeshShape::Quad) b.mesh.faces.clear();
   return b.mesh;
 }
 }  // namespace

@@ -22,11 +22,23 @@ struct MeshVertex {
   Vec2 uv;
 };
 
+/// A flat face of a mesh: its triangles are `index_count` indices from `first_index`.
+struct MeshFace {
+  Vec3 centre;
+  Vec3 normal;  ///< outward
+  uint32_t first_index;
+  uint32_t index_count;
+};
+
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  ///< triangles, counter-clockwise seen from outside
   /// Radius of a sphere about the origin holding every vertex (for culling).
   float radius = 0;
+  /// Half the size of the box about the origin holding every vertex (for lighting).
+  Vec3 half_extent{0};
+  /// Its flat faces, when it is made of nothing else (a box, a plane, a quad); else empty.
+  std::vector<MeshFace> faces;
 };
 
 /// The mesh of a shape, made on first use.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -61,8 +62,19 @@ void RenderSystem::set_brightness(float brightness) {
 }
 
 void RenderSystem::set_scene_scale(float scale) {
-  scene_scale_ = std::clamp(scale, 0.25f, 1.0f);
-  if (renderer_) renderer_->set_scene_scale(scene_scale_);
+  scene_scale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 1.0f);
+  AdaptiveScale::Settings s = adaptive_scale_.settings();
+  s.highest = scene_scale_;
+  s.lowest = std::min(s.lowest, scene_scale_);
+  adaptive_scale_ = AdaptiveScale(s);
+  if (renderer_) renderer_->set_scene_scale(drawn_scale());
+}
+
+void RenderSystem::set_adaptive_scale(bool on) {
+  if (on == adaptive_) return;
+  adaptive_ = on;
+  adaptive_scale_.reset();
+  if (renderer_) renderer_->set_scene_scale(drawn_scale());
 }
 
 Renderer* RenderSystem::renderer() {
@@ -73,7 +85,7 @@ Renderer* RenderSystem::renderer() {
       log_error("render: no renderer could be made, so nothing is drawn");
     } else {
       if (renderer_->size() != size_) renderer_->resize(size_);
-      renderer_->set_scene_scale(scene_scale_);
+      renderer_->set_scene_scale(drawn_scale());
     }
   }
   return renderer_.get();
@@ -196,8 +208,20 @@ void RenderSystem::update(World&, float delta) {
 void RenderSystem::render(World& world) {
   Renderer* r = renderer();
   if (!r) return;
+  const auto start = std::chrono::steady_clock::now();
   build_frame(world, frame_);
   r->draw(frame_);
+  if (adaptive_) {
+    // The frame's own work, without the wait for the display that a window adds.
+    r->finish();
+    const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const float before = adaptive_scale_.scale();
+    if (adaptive_scale_.add_frame(ms) != before) {
+      r->set_scene_scale(adaptive_scale_.scale());
+      log_info("render: the 3D view is drawn at {} % of the window now, to hold 60 frames a second",
+               static_cast<int>(std::lround(adaptive_scale_.scale() * 100)));
+    }
+  }
   r->present();
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/ref_list.h"
 #include "engine/core/system.h"
+#include "engine/render/adaptive_scale.h"
 #include "engine/render/environment.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/renderer.h"
@@ -47,9 +48,17 @@ class RenderSystem final : public System {
   const Environment& environment() const { return environment_; }
   void set_environment(const Environment& env) { environment_ = env; }
 
-  /// The 3D view's resolution as a share of the frame's (1: full; the UI is always full).
+  /// The 3D view's resolution as a share of the frame's (1: full; the UI is always full); with
+  /// the adaptive scale on, the most it is drawn at.
   float scene_scale() const { return scene_scale_; }
   void set_scene_scale(float scale);
+
+  /// While on, each drawn frame is timed and the 3D view drawn smaller (down to half) while
+  /// frames stay slower than 60 a second, larger again when there is room (`AdaptiveScale`).
+  bool adaptive_scale() const { return adaptive_; }
+  void set_adaptive_scale(bool on);
+  /// The scale the 3D view is drawn at now.
+  float drawn_scale() const { return adaptive_ ? adaptive_scale_.scale() : scene_scale_; }
 
   /// Scales the lit colour of the 3D view (0.5..1.5; 1 draws the scene as lit).
   float brightness() const { return brightness_; }
@@ -78,6 +87,8 @@ class RenderSystem final : public System {
   Environment environment_;
   bool debug_lines_ = false;
   float scene_scale_ = 1;
+  bool adaptive_ = false;
+  AdaptiveScale adaptive_scale_;
   float brightness_ = 1;
   RefList<Camera> cameras_;
   RefList<Light> lights_;

@@ -22,6 +22,8 @@ class Renderer {
   virtual void draw(const RenderFrame& frame) = 0;
   /// Shows the drawn frame (swaps a window's buffers; nothing offscreen).
   virtual void present() = 0;
+  /// Waits until the drawn frame is finished (its time is then known).
+  virtual void finish() = 0;
   /// Writes the last drawn frame to a PNG file; false with `error` set when it cannot.
   virtual bool save_png(const std::string& path, std::string& error) = 0;
   /// Draws the 3D view at `scale` (0.25..1) of the target's size and stretches it over the

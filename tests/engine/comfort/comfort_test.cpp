@@ -142,6 +142,8 @@ TEST(ComfortSettings, EachSettingIsSavedAndAppliedAfterARestart) {
          EXPECT_EQ(w.device->screen_shake(), Vec2(0, 0));
          EXPECT_GT(w.device->flash_strength(), 0.5f) << "the border flashes instead";
        }},
+      {"adaptive resolution off", [](ComfortSettings& s) { s.adaptive_resolution = false; },
+       [](ComfortWorld& w) { EXPECT_FALSE(w.render->adaptive_scale()); }},
       {"pause on focus loss off", [](ComfortSettings& s) { s.pause_on_focus_loss = false; },
        [](ComfortWorld&) { EXPECT_FALSE(comfort_settings().pause_on_focus_loss); }},
       {"toggle run", [](ComfortSettings& s) { s.toggle_run = true; },
