@@ -16,8 +16,10 @@ namespace engine {
 class AudioSystem;
 
 /// Which of the player's volumes a source follows (besides the master volume).
-enum class AudioBus { Effects, Music, Voice };
-MORWICK_ENUM_NAMES(AudioBus, "Effects", "Music", "Voice")
+/// `Interface` is the menus' and buttons' sounds, kept apart from the world's effects so a switch
+/// that silences the house need not silence the sound service, which keeps its own switches.
+enum class AudioBus { Effects, Music, Voice, Interface };
+MORWICK_ENUM_NAMES(AudioBus, "Effects", "Music", "Voice", "Interface")
 
 class AudioSource final : public Component {
  public:
