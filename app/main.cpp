@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/clip.h"
 #include "app/content.h"
 #include "app/map.h"
 #include "app/scenario.h"
@@ -115,6 +116,11 @@ int main(int argc, char** argv) {
   map_cmd->add_option("--size", map.size, "Width and height in pixels (default 1024)")->check(CLI::Range(256, 8192));
   map_cmd->add_flag("--list", map.list, "Also print what the plan shows (spawn, items, doors, paths, radii)");
   map_cmd->add_option("out", map.out, "The PNG file to write")->required();
+  app::ClipOptions clip;
+  CLI::App* clip_cmd = cli.add_subcommand("clip", "Render sound clips to WAV files and pictures, or list every clip's levels");
+  clip_cmd->add_option("names", clip.names, "The clips to render (NAME.wav and NAME.png)");
+  clip_cmd->add_option("--out", clip.out, "The folder to write them to (default: here)");
+  clip_cmd->add_flag("--table", clip.table, "Print every clip's length, peak, RMS and seams as a Markdown table");
   CLI11_PARSE(cli, argc, argv);
 
   if (o.content_dir.empty()) {
@@ -134,6 +140,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (*check) return run_check(o.content_dir);
+  if (*clip_cmd) return app::run_clip(clip);
   if (*map_cmd) return app::run_map(o, map);
   // The level and the mode are what the menus would have chosen on the way to a scene; from
   // the splash screen the player chooses them.

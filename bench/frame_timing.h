@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,35 +17,53 @@
 
 #include "app/app.h"
 #include "app/scenario.h"
+#include "bench/game/allocation_count.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
 namespace bench {
 
-/// Per-frame times in microseconds; `report` sets median_us, p99_us and max_us.
+/// Per-frame times in microseconds and the allocations made in each frame; `report` sets
+/// median_us, p99_us, max_us, allocs_median and allocs_p99. With MORWICK_BENCH_FRAMES=FILE it
+/// also writes every frame (index, µs, allocations) to FILE, to see when the slow ones come.
 struct FrameTimes {
   std::vector<double> us;
+  std::vector<double> allocations;
   void report(benchmark::State& state) {
     if (us.empty()) return;
+    if (const char* dump = std::getenv("MORWICK_BENCH_FRAMES")) {
+      std::ofstream out(dump);
+      for (size_t i = 0; i < us.size(); ++i) out << i << ' ' << us[i] << ' ' << allocations[i] << '\n';
+    }
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p99_us"] = us[us.size() * 99 / 100];
     state.counters["max_us"] = us.back();
+    std::sort(allocations.begin(), allocations.end());
+    state.counters["allocs_median"] = allocations[allocations.size() / 2];
+    state.counters["allocs_p99"] = allocations[allocations.size() * 99 / 100];
   }
 };
+
+/// Times one call of `frame`, with the allocations made in it.
+template <typename Frame>
+void time_frame(FrameTimes& t, Frame&& frame) {
+  const uint64_t before = allocations();
+  const auto a = std::chrono::steady_clock::now();
+  frame();
+  const auto b = std::chrono::steady_clock::now();
+  t.us.push_back(std::chrono::duration<double, std::micro>(b - a).count());
+  t.allocations.push_back(static_cast<double>(allocations() - before));
+}
 
 /// Runs `frame` `count` times, timing each call.
 template <typename Frame>
 FrameTimes time_frames(int count, Frame&& frame) {
   FrameTimes t;
   t.us.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const auto a = std::chrono::steady_clock::now();
-    frame();
-    const auto b = std::chrono::steady_clock::now();
-    t.us.push_back(std::chrono::duration<double, std::micro>(b - a).count());
-  }
+  t.allocations.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) time_frame(t, frame);
   return t;
 }
 

@@ -1,6 +1,7 @@
 #include "backends/bullet/bullet_backend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -209,6 +210,7 @@ class BulletBackend final : public PhysicsBackend {
       s.object = std::move(body);
     }
     if (!s.info.trigger && !s.info.colliders.empty()) make_loose(index);
+    list_on_layer(index);
     out = {index, s.generation};
     return PhysicsStatus::Ok;
   }
@@ -217,6 +219,7 @@ class BulletBackend final : public PhysicsBackend {
     Slot* s = slot(h);
     if (!s) return PhysicsStatus::InvalidHandle;
     leave_rays(h.index);
+    unlist_from_layer(h.index);
     remove_from_world(*s);
     release(h.index);
     return PhysicsStatus::Ok;
@@ -263,7 +266,9 @@ class BulletBackend final : public PhysicsBackend {
   PhysicsStatus set_layer(BodyHandle h, int layer) override {
     Slot* s = slot(h);
     if (!s) return PhysicsStatus::InvalidHandle;
+    unlist_from_layer(h.index);
     s->info.layer = layer;
+    list_on_layer(h.index);
     return PhysicsStatus::Ok;
   }
 
@@ -289,9 +294,16 @@ class BulletBackend final : public PhysicsBackend {
   PhysicsStatus set_velocity(BodyHandle h, Vec3 linear, Vec3 angular) override {
     btRigidBody* body = dynamic_body(h);
     if (!body) return PhysicsStatus::InvalidHandle;
-    body->setLinearVelocity(to_bt(linear) * body->getLinearFactor());
-    body->setAngularVelocity(to_bt(angular) * body->getAngularFactor());
-    body->activate(true);
+    const btVector3 l = to_bt(linear) * body->getLinearFactor();
+    const btVector3 a = to_bt(angular) * body->getAngularFactor();
+    // Holding a body still, as a walk that has stopped does every step, lets it fall asleep and
+    // leave the collision work; any real change of velocity wakes it.
+    constexpr btScalar kChange = 1e-3f;
+    const bool changed = (l - body->getLinearVelocity()).length2() > kChange * kChange ||
+                         (a - body->getAngularVelocity()).length2() > kChange * kChange;
+    body->setLinearVelocity(l);
+    body->setAngularVelocity(a);
+    if (changed) body->activate(true);
     return PhysicsStatus::Ok;
   }
 
@@ -423,7 +435,29 @@ class BulletBackend final : public PhysicsBackend {
     pose.setOrigin(to_bt(center));
     probe.setWorldTransform(pose);
     OverlapCallback cb(&probe, mask, include_triggers, out);
-    world_->contactTest(&probe, cb);
+    // A mask of few colliders (Morwick looking for the player, every frame) is tested pair by
+    // pair; a crowd goes through Bullet's broadphase.
+    constexpr size_t kPairByPair = 32;
+    size_t candidates = 0;
+    for (int layer = 0; layer < kLayers; ++layer)
+      if ((mask >> layer) & 1u) candidates += on_layer_[static_cast<size_t>(layer)].size();
+    if (candidates > kPairByPair) {
+      world_->contactTest(&probe, cb);
+      return;
+    }
+    const Vec3 reach(radius + 0.05f);  // beyond Bullet's margins
+    const Vec3 lo = center - reach, hi = center + reach;
+    for (int layer = 0; layer < kLayers; ++layer) {
+      if (!((mask >> layer) & 1u)) continue;
+      for (uint32_t i : on_layer_[static_cast<size_t>(layer)]) {
+        const Slot& s = *slots_[i];
+        const btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+        if (!proxy || s.info.colliders.empty() || (!include_triggers && s.info.trigger)) continue;
+        const Vec3 box_lo = to_glm(proxy->m_aabbMin), box_hi = to_glm(proxy->m_aabbMax);
+        if (glm::any(glm::lessThan(box_hi, lo)) || glm::any(glm::greaterThan(box_lo, hi))) continue;
+        world_->contactPairTest(&probe, s.object.get(), cb);
+      }
+    }
   }
 
   void draw(std::vector<DebugLine>& out) const override {
@@ -625,6 +659,16 @@ class BulletBackend final : public PhysicsBackend {
     return static_cast<uint32_t>(slots_.size() - 1);
   }
 
+  // Bodies by layer, for queries that look at a few layers only.
+  void list_on_layer(uint32_t index) {
+    const int layer = slots_[index]->info.layer;
+    if (layer >= 0 && layer < kLayers) on_layer_[static_cast<size_t>(layer)].push_back(index);
+  }
+  void unlist_from_layer(uint32_t index) {
+    const int layer = slots_[index]->info.layer;
+    if (layer >= 0 && layer < kLayers) std::erase(on_layer_[static_cast<size_t>(layer)], index);
+  }
+
   void release(uint32_t index) {
     Slot& s = *slots_[index];
     s.object.reset();
@@ -747,6 +791,8 @@ class BulletBackend final : public PhysicsBackend {
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<uint32_t> free_;
   std::vector<btCollisionObject*> woken_;
+  static constexpr int kLayers = 32;
+  std::array<std::vector<uint32_t>, kLayers> on_layer_;
   // Ray casts (a cache, rebuilt from within the const query).
   mutable bullet::RayGrid grid_;
   mutable std::vector<uint32_t> loose_;

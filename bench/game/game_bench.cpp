@@ -3,14 +3,7 @@
 // times every frame on its own, so the median and the tail are the game's, not an average.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <vector>
-
-#include "app/app.h"
-#include "app/scenario.h"
+#include "bench/frame_timing.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -22,67 +15,87 @@ namespace {
 constexpr int kFrames = 10000;
 constexpr float kStep = 1.0f / 60;
 
-struct FrameTimes {
-  std::vector<double> us;
-  void report(benchmark::State& state) {
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[us.size() * 99 / 100];
-    state.counters["max_us"] = us.back();
-  }
-};
+using bench::FrameTimes;
+using bench::headless_options;
+using bench::run_steps;
+using bench::time_frame;
 
-template <typename Frame>
-FrameTimes time_frames(Frame&& frame) {
-  FrameTimes t;
-  t.us.reserve(kFrames);
-  for (int i = 0; i < kFrames; ++i) {
-    const auto a = std::chrono::steady_clock::now();
-    frame();
-    const auto b = std::chrono::steady_clock::now();
-    t.us.push_back(std::chrono::duration<double, std::micro>(b - a).count());
-  }
-  return t;
+void count_scene(benchmark::State& state, app::Game& game) {
+  state.counters["objects"] = static_cast<double>(bench::count_scene_objects(game.world()));
 }
 
-size_t count_objects(const Object& o) {
-  size_t n = 1;
-  for (size_t i = 0; i < o.child_count(); ++i) n += count_objects(o.child(i));
-  return n;
-}
-
-// Steps a scenario would take to bring the level into play: the start button pressed.
-bool run_steps(app::Game& game, const std::string& steps) {
-  const auto file = std::filesystem::temp_directory_path() / "morwick_game_bench.scenario";
-  std::ofstream(file) << steps;
-  const int code = app::run_scenario_file(game, file.string());
-  std::filesystem::remove(file);
-  return code == 0;
-}
-
+// The first night played: the start button pressed, then frames of play. Morwick comes for a
+// player who stands still and catches her some 25 s in; the failed panel after that is not
+// play (game time all but stops), so each catch ends a round and the game starts afresh
+// (untimed) until 10,000 frames of play are timed.
 void BM_GameplayFrame(benchmark::State& state) {
-  app::RunOptions options;
-  options.headless = true;
-  options.nosound = true;
-  options.temp_data = true;
-  options.content_dir = MORWICK_CONTENT_DIR;
   set_log_quiet(true);
-  app::Game game(options);
-  if (!game.enter_scene("gamePlay", 1, "easy") || !run_steps(game, "frames 1\nclick #start_button\nframes 60\n")) {
+  app::Game game(headless_options());
+  FrameTimes times;
+  int rounds = 0;
+  for (auto _ : state) {
+    times.us.reserve(kFrames);
+    times.allocations.reserve(kFrames);
+    while (times.us.size() < static_cast<size_t>(kFrames)) {
+      if (rounds > 0) game.restart();  // a fresh start: no ad or panel left over from the catch
+      if (!game.enter_scene("gamePlay", 1, "easy") || !run_steps(game, "frames 1\nclick #start_button\nframes 60\n")) {
+        set_log_quiet(false);
+        state.SkipWithError("the gameplay scene did not start");
+        return;
+      }
+      ++rounds;
+      while (times.us.size() < static_cast<size_t>(kFrames) && game.world().clock().scale == 1.0f)
+        time_frame(times, [&] { game.frame(kStep); });
+    }
+  }
+  set_log_quiet(false);
+  times.report(state);
+  count_scene(state, game);
+  state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_GameplayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The second night in Pro mode, without its clock: past the story cards the player knocks the
+// hall's picture frame down, runs to the bedroom and hides under the bed while Morwick comes
+// for the noise and walks her round; then 10,000 frames of her search, timed.
+constexpr const char* kProHiding = R"(set LevelManager.Levels[1].isTimeBased false
+frames 2
+click #start_button
+wait 12.6
+teleport PlayerMain -0.5 0.05 -1.6
+look #frames.hallframe
+key down W
+wait 0.8
+key up W
+frames 2
+expect field PlayerMain.interactScript.frameSoundGot true
+teleport PlayerMain -3.5 0.05 3.6
+look #house.bed
+frames 2
+key tap H
+frames 2
+expect field PlayerMain.interactScript.PlayerisUnderbed true
+)";
+
+void BM_ProLevelFrame(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(headless_options());
+  if (!game.enter_scene("gamePlay", 2, "pro") || !run_steps(game, kProHiding)) {
     set_log_quiet(false);
-    state.SkipWithError("the gameplay scene did not start");
+    state.SkipWithError("the Pro level did not come to the player hiding");
     return;
   }
   FrameTimes times;
-  for (auto _ : state) times = time_frames([&] { game.frame(kStep); });
+  for (auto _ : state) times = bench::time_frames(kFrames, [&] { game.frame(kStep); });
   set_log_quiet(false);
+  if (game.world().clock().scale != 1.0f) {
+    state.SkipWithError("the hidden player was caught: these were not frames of play");
+    return;
+  }
   times.report(state);
-  const Scene& scene = game.world().scenes().active();
-  size_t objects = 0;
-  for (size_t i = 0; i < scene.root_count(); ++i) objects += count_objects(scene.root(i));
-  state.counters["objects"] = static_cast<double>(objects);
+  count_scene(state, game);
 }
-BENCHMARK(BM_GameplayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProLevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 class Idle : public Component {
  public:
@@ -96,7 +109,7 @@ void BM_IdleFrame10000Disabled(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) world.create_object("o").add_component<Idle>().set_enabled(false);
   world.frame(kStep);
   FrameTimes times;
-  for (auto _ : state) times = time_frames([&] { world.frame(kStep); });
+  for (auto _ : state) times = bench::time_frames(kFrames, [&] { world.frame(kStep); });
   times.report(state);
 }
 BENCHMARK(BM_IdleFrame10000Disabled)->Iterations(1)->Unit(benchmark::kMillisecond);

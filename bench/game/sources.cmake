@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES game_bench.cpp)
+set(FOLDER_SOURCES allocation_count.cpp game_bench.cpp)

@@ -1,6 +1,7 @@
 // UI layout and hit testing of 500 elements, as once a frame. Figures only.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -51,6 +52,31 @@ void BM_UiLayout500(benchmark::State& state) {
   state.counters["elements"] = s.elements;
 }
 BENCHMARK(BM_UiLayout500)->Unit(benchmark::kMicrosecond);
+
+// Layouts are kept between calls: the one above finds nothing changed. Here one panel moves
+// before every layout (its subtree is placed again), and below an element is switched off and
+// on (the whole UI is laid out again, as before layouts were kept).
+void BM_UiLayout500OnePanelMoved(benchmark::State& state) {
+  Screen s;
+  UiRect* panel = s.world.find("Canvas/e")->get_component<UiRect>();
+  float x = 0;
+  for (auto _ : state) {
+    panel->anchored_position.x = (x += 1) > 100 ? (x = 0) : x;
+    benchmark::DoNotOptimize(s.ui.layout(s.world).data());
+  }
+}
+BENCHMARK(BM_UiLayout500OnePanelMoved)->Unit(benchmark::kMicrosecond);
+
+void BM_UiLayout500Rebuilt(benchmark::State& state) {
+  Screen s;
+  Object& element = *s.world.find("Canvas/e");
+  bool shown = true;
+  for (auto _ : state) {
+    element.set_active(shown = !shown);
+    benchmark::DoNotOptimize(s.ui.layout(s.world).data());
+  }
+}
+BENCHMARK(BM_UiLayout500Rebuilt)->Unit(benchmark::kMicrosecond);
 
 void BM_UiLayoutAndHitTests500(benchmark::State& state) {
   Screen s;

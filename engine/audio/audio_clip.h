@@ -7,7 +7,10 @@
 /// footstep_water_1..2, door_creak, door_creak_short, drawer_slide, door_slam, lock_click, knock,
 /// knock_triple, thud, click, click_soft, play_click, reward, coin_count, checkpoint, game_over,
 /// level_complete, countdown_beep, scream, hit, fireball, explosion, heartbeat (loop), drone
-/// (ambient loop), music_menu (loop), music_gameplay (loop).
+/// (ambient loop), ambience_wind, clock_tick, drip, furnace_hum (loops), creak_distant_1..3,
+/// morwick_step_1..2, morwick_hum, morwick_mutter, morwick_cry, morwick_breath (loop),
+/// main_door_locks, door_rattle, pulse, final_tick, car_engine (loop), car_brake, family_walk
+/// (loop), music_menu (loop), music_gameplay (loop).
 
 #include <mutex>
 #include <string>

@@ -62,6 +62,10 @@ void AudioSource::play_one_shot(const AudioClip* one, float volume_scale) {
 }
 
 void AudioSource::post_caption(const AudioClip& sound) const {
+  // A sound too far away to hear (its own volume faded to nothing) has nothing to caption; the
+  // player's volume settings count for nothing here, as a player who turns sound down to read
+  // captions needs them most.
+  if (volume < kSilentVolume) return;
   if (CaptionService* captions = caption_service())
     captions->sound_started(caption, sound.name(), transform().position(), located);
 }

@@ -16,11 +16,17 @@ namespace engine {
 class AudioSystem;
 
 /// Which of the player's volumes a source follows (besides the master volume).
-enum class AudioBus { Effects, Music, Voice };
-MORWICK_ENUM_NAMES(AudioBus, "Effects", "Music", "Voice")
+/// `Interface` is the menus' and buttons' sounds, kept apart from the world's effects so a switch
+/// that silences the house need not silence the sound service, which keeps its own switches.
+enum class AudioBus { Effects, Music, Voice, Interface };
+MORWICK_ENUM_NAMES(AudioBus, "Effects", "Music", "Voice", "Interface")
 
 class AudioSource final : public Component {
  public:
+  /// Below this volume (the source's own, not the player's settings) a sound is too faint to
+  /// hear, so it goes uncaptioned.
+  static constexpr float kSilentVolume = 0.02f;
+
   AudioSource();
 
   AssetRef<AudioClip> clip;
@@ -32,8 +38,9 @@ class AudioSource final : public Component {
   bool play_on_enable = false;
   /// The volume setting it follows.
   AudioBus bus = AudioBus::Effects;
-  /// Shown while captions are on whenever the source starts a sound ("[a door creaks]"); empty:
-  /// the sound goes uncaptioned, or takes its clip's caption from the caption service's table.
+  /// Shown while captions are on whenever the source starts a sound loud enough to hear ("[a
+  /// door creaks]"); empty: the sound goes uncaptioned, or takes its clip's caption from the
+  /// caption service's table.
   std::string caption;
   /// The sound comes from where the source is (its caption points there when it is off
   /// screen); false for sounds heard everywhere alike (a countdown, music).

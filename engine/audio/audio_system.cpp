@@ -40,6 +40,7 @@ void AudioSystem::set_bus_volume(AudioBus bus, float volume) {
 }
 
 float AudioSystem::heard_volume(const AudioSource& s) const {
+  if (bus_muted(s.bus)) return 0;
   return std::clamp(s.volume, 0.0f, 1.0f) * bus_volume(s.bus);
 }
 

@@ -35,7 +35,10 @@ class AudioSystem final : public System {
   float master_volume() const { return master_; }
   void set_bus_volume(AudioBus bus, float volume);
   float bus_volume(AudioBus bus) const { return buses_[static_cast<size_t>(bus)]; }
-  /// The source's volume as mixed: its own × its bus's.
+  /// A muted bus is silent whatever its volume; unmuted, its volume applies again.
+  void set_bus_muted(AudioBus bus, bool muted) { muted_[static_cast<size_t>(bus)] = muted; }
+  bool bus_muted(AudioBus bus) const { return muted_[static_cast<size_t>(bus)]; }
+  /// The source's volume as mixed: its own × its bus's (0 on a muted bus).
   float heard_volume(const AudioSource& source) const;
 
   void add(AudioSource& source);
@@ -52,7 +55,8 @@ class AudioSystem final : public System {
   bool paused_ = false;
   float volume_ = 1;
   float master_ = 1;
-  std::array<float, 3> buses_{1, 1, 1};
+  std::array<float, 4> buses_{1, 1, 1, 1};
+  std::array<bool, 4> muted_{};
 };
 
 /// The audio system of the running world, or nullptr.

@@ -1,6 +1,8 @@
 // The game's sounds as recipes: footsteps per surface, furniture, knocks, interface sounds,
 // the scream, ambience and two music loops.
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 #include "engine/audio/audio_clip.h"
 
@@ -61,17 +63,27 @@ SoundRecipe echoed(SoundRecipe r, float delay, float feedback) {
   return r;
 }
 
+SoundRecipe looped(SoundRecipe r) {
+  r.loop = true;
+  return r;
+}
+
 // ---- footsteps --------------------------------------------------------------------------------
 
+// The player's steps follow each other as each clip ends, so a step's length is the walking
+// pace: the sound, then quiet until the next foot comes down. 0.52 s is two steps a second
+// walking, 2.6 running (the run plays them faster).
+constexpr float kStepLength = 0.52f;
+
 SoundRecipe step_wood(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.2f,
+  return recipe(name, kStepLength,
                 {tone(Wave::Sine, 0, 0.1f, 95 * pitch, 0.8f, env(0.002f, 0.05f, 0.2f, 0.04f), 55 * pitch),
                  noise(0, 0.07f, 0.4f, 1400 * pitch, 120, env(0.001f, 0.03f, 0.3f, 0.03f), seed),
                  noise(0.03f, 0.05f, 0.12f, 4000, 1500, env(0.001f, 0.02f, 0.2f, 0.02f), seed + 7)});
 }
 
 SoundRecipe step_metal(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.4f,
+  return recipe(name, kStepLength,
                 {tone(Wave::Sine, 0, 0.08f, 110 * pitch, 0.6f, env(0.002f, 0.04f, 0.2f, 0.03f), 70 * pitch),
                  tone(Wave::Sine, 0, 0.35f, 870 * pitch, 0.12f, env(0.001f, 0.3f, 0.0f, 0.05f)),
                  tone(Wave::Sine, 0, 0.3f, 1310 * pitch, 0.08f, env(0.001f, 0.25f, 0.0f, 0.05f)),
@@ -79,22 +91,24 @@ SoundRecipe step_metal(std::string_view name, float pitch, uint32_t seed) {
 }
 
 SoundRecipe step_grass(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.22f,
+  return recipe(name, kStepLength,
                 {noise(0, 0.12f, 0.35f, 3200 * pitch, 500, env(0.004f, 0.05f, 0.4f, 0.05f), seed),
-                 noise(0.05f, 0.12f, 0.25f, 2600 * pitch, 700, env(0.004f, 0.05f, 0.3f, 0.05f), seed + 3)});
+                 noise(0.05f, 0.12f, 0.25f, 2600 * pitch, 700, env(0.004f, 0.05f, 0.3f, 0.05f), seed + 3)},
+                2.0f);
 }
 
 SoundRecipe step_dirt(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.2f,
+  return recipe(name, kStepLength,
                 {tone(Wave::Sine, 0, 0.09f, 75 * pitch, 0.6f, env(0.002f, 0.05f, 0.2f, 0.03f), 45 * pitch),
                  noise(0, 0.12f, 0.4f, 800 * pitch, 80, env(0.003f, 0.06f, 0.3f, 0.04f), seed)});
 }
 
 SoundRecipe step_water(std::string_view name, float pitch, uint32_t seed) {
-  return recipe(name, 0.35f,
+  return recipe(name, kStepLength,
                 {noise(0, 0.25f, 0.4f, 1500 * pitch, 300, env(0.01f, 0.1f, 0.4f, 0.1f), seed),
                  tone(Wave::Sine, 0.05f, 0.12f, 320 * pitch, 0.2f, env(0.005f, 0.05f, 0.3f, 0.05f), 700 * pitch),
-                 tone(Wave::Sine, 0.12f, 0.1f, 420 * pitch, 0.12f, env(0.005f, 0.04f, 0.3f, 0.04f), 900 * pitch)});
+                 tone(Wave::Sine, 0.12f, 0.1f, 420 * pitch, 0.12f, env(0.005f, 0.04f, 0.3f, 0.04f), 900 * pitch)},
+                1.6f);
 }
 
 // ---- furniture and knocks ---------------------------------------------------------------------
@@ -133,7 +147,8 @@ SoundRecipe arpeggio(std::string_view name, std::vector<int> notes, float step, 
 
 // ---- music --------------------------------------------------------------------------------------
 
-/// A slow minor progression: pad chords, a music-box arpeggio and a bass, 16 s, seamless.
+/// A slow minor progression: pad chords, a worn music-box arpeggio, a bass and a low drone,
+/// 16 s, seamless.
 SoundRecipe menu_music() {
   std::vector<Layer> layers;
   const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {52, 56, 59}};  // Am F C E
@@ -145,10 +160,14 @@ SoundRecipe menu_music() {
     const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
     for (int k = 0; k < 8; ++k) {
       const int n = chords[c][pattern[k]] + 12 + (k == 5 ? 12 : 0);
-      layers.push_back(tone(Wave::Sine, at + 0.5f * static_cast<float>(k), 0.45f, note(n), 0.14f, env(0.003f, 0.3f, 0.1f, 0.1f)));
+      // A worn music box: each note a little unsteady.
+      layers.push_back(wobble(tone(Wave::Sine, at + 0.5f * static_cast<float>(k), 0.45f, note(n), 0.14f, env(0.003f, 0.3f, 0.1f, 0.1f)),
+                              6.5f, 0.004f));
     }
   }
-  return echoed(recipe("music_menu", 16.0f, std::move(layers), 0.9f), 0.375f, 0.28f);
+  // Under it all, a low A that never lets go (whole cycles in 16 s).
+  layers.push_back(wobble(tone(Wave::Sine, 0, 16, 55, 0.12f, kHeld), 0.125f, 0.003f));
+  return looped(echoed(recipe("music_menu", 16.0f, std::move(layers), 0.9f), 0.375f, 0.28f));
 }
 
 /// A tense loop: two low drones beating against each other, a slow heartbeat, dissonant
@@ -168,7 +187,209 @@ SoundRecipe gameplay_music() {
     layers.push_back(filtered(tone(Wave::Triangle, at, 0.9f, note(n), 0.12f, env(0.002f, 0.5f, 0.05f, 0.3f)), 3000));
   layers.push_back(filtered(wobble(tone(Wave::Saw, 5.0f, 6.5f, note(52), 0.06f, env(3.0f, 1.0f, 0.8f, 2.0f)), 5, 0.01f), 900));
   layers.push_back(filtered(wobble(tone(Wave::Saw, 5.0f, 6.5f, note(53), 0.05f, env(3.0f, 1.0f, 0.8f, 2.0f)), 4, 0.012f), 900));
-  return echoed(recipe("music_gameplay", 12.0f, std::move(layers), 0.9f), 0.33f, 0.3f);
+  return looped(echoed(recipe("music_gameplay", 12.0f, std::move(layers), 0.9f), 0.33f, 0.3f));
+}
+
+// ---- the house at night -----------------------------------------------------------------------
+
+/// Wind against the windows: a low bed of air, three gusts that swell and die away, and a thin
+/// whistle through a frame at the height of the middle one. 16 s, seamless.
+SoundRecipe wind() {
+  std::vector<Layer> l;
+  l.push_back(noise(0, 16, 0.22f, 420, 60, kHeld, 51));
+  l.push_back(noise(0.5f, 6.5f, 0.3f, 900, 150, env(2.6f, 1.0f, 0.7f, 2.8f), 52));
+  l.push_back(noise(6.0f, 5.5f, 0.38f, 1100, 180, env(2.0f, 1.0f, 0.75f, 2.4f), 53));
+  l.push_back(noise(11.5f, 7.0f, 0.26f, 800, 120, env(2.8f, 1.0f, 0.7f, 3.0f), 54));  // runs over the join
+  l.push_back(filtered(wobble(tone(Wave::Sine, 6.6f, 4.6f, 620, 0.035f, env(1.8f, 0.8f, 0.7f, 1.6f), 760), 0.7f, 0.03f), 2000));
+  return looped(recipe("ambience_wind", 16.0f, std::move(l)));
+}
+
+/// The hall clock: a dry tick and a lower tock, one a second. 2 s, seamless.
+SoundRecipe clock_tick() {
+  std::vector<Layer> l;
+  for (int k = 0; k < 2; ++k) {
+    const float at = static_cast<float>(k);
+    const float f = k == 0 ? 2300.0f : 1850.0f;
+    l.push_back(noise(at, 0.012f, 0.5f, 0, 2500, env(0.0005f, 0.004f, 0.3f, 0.006f), 61 + static_cast<uint32_t>(k)));
+    l.push_back(tone(Wave::Sine, at, 0.06f, f, 0.22f, env(0.0005f, 0.02f, 0.15f, 0.03f)));
+    l.push_back(tone(Wave::Sine, at, 0.09f, f * 0.37f, 0.12f, env(0.0005f, 0.03f, 0.15f, 0.05f)));  // the wooden case
+  }
+  return looped(recipe("clock_tick", 2.0f, std::move(l)));
+}
+
+/// A dripping tap: two drops at uneven times, each a falling plink with a small room. 3.3 s,
+/// seamless.
+SoundRecipe drip() {
+  std::vector<Layer> l;
+  for (auto [at, f] : {std::pair{0.2f, 1500.0f}, std::pair{1.9f, 1320.0f}}) {
+    l.push_back(tone(Wave::Sine, at, 0.09f, f, 0.4f, env(0.001f, 0.04f, 0.2f, 0.04f), f * 0.55f));
+    l.push_back(noise(at, 0.01f, 0.12f, 0, 3000, env(0.0005f, 0.004f, 0.3f, 0.004f), 71));
+  }
+  return looped(echoed(recipe("drip", 3.3f, std::move(l)), 0.045f, 0.35f));
+}
+
+/// The furnace: mains hum and its overtones over a low rumble. 4 s (whole cycles), seamless.
+SoundRecipe furnace_hum() {
+  return looped(recipe("furnace_hum", 4.0f,
+                       {tone(Wave::Sine, 0, 4, 50, 0.25f, kHeld), tone(Wave::Sine, 0, 4, 100, 0.14f, kHeld),
+                        tone(Wave::Sine, 0, 4, 150, 0.05f, kHeld), wobble(tone(Wave::Sine, 0, 4, 200, 0.03f, kHeld), 0.5f, 0.002f),
+                        noise(0, 4, 0.18f, 180, 25, kHeld, 81)},
+                       0.4f));
+}
+
+/// The house settling somewhere out of sight: a floorboard or a beam under the cold.
+SoundRecipe distant_creak(std::string_view name, float length, float f, float f_end, uint32_t seed) {
+  return echoed(recipe(name, length + 0.3f,
+                       {filtered(wobble(tone(Wave::Saw, 0.02f, length, f, 0.3f, env(0.08f, 0.15f, 0.7f, 0.2f), f_end), 9, 0.06f), 900, 70),
+                        noise(0, 0.04f, 0.25f, 700, 60, env(0.001f, 0.02f, 0.3f, 0.015f), seed)}),
+                0.11f, 0.3f);
+}
+
+// ---- Morwick ------------------------------------------------------------------------------------
+
+/// Her step: a heavy heel on the boards, the board giving under her, and the hem dragging after.
+SoundRecipe morwick_step(std::string_view name, float pitch, uint32_t seed) {
+  return recipe(name, 0.5f,
+                {tone(Wave::Sine, 0, 0.2f, 70 * pitch, 1.0f, env(0.003f, 0.08f, 0.3f, 0.08f), 36 * pitch),
+                 noise(0, 0.1f, 0.45f, 900 * pitch, 80, env(0.002f, 0.04f, 0.3f, 0.04f), seed),
+                 filtered(wobble(tone(Wave::Saw, 0.04f, 0.22f, 140 * pitch, 0.08f, env(0.03f, 0.06f, 0.6f, 0.08f), 175 * pitch), 12, 0.05f),
+                          1200, 90),
+                 noise(0.12f, 0.34f, 0.16f, 1600, 400, env(0.08f, 0.1f, 0.6f, 0.12f), seed + 5)});
+}
+
+/// A voice of hers: a saw through a soft low-pass with a wavering pitch, so it sounds throaty
+/// and old rather than like an instrument; `breath` noise rides on it.
+Layer voiced(float at, float d, float f, float f_end, float amp, Envelope e, float cutoff = 1400) {
+  return filtered(wobble(tone(Wave::Saw, at, d, f, amp, e, f_end), 5.5f, 0.018f), cutoff, 120);
+}
+
+/// Humming an old tune under her breath as she walks her rounds.
+SoundRecipe morwick_hum() {
+  std::vector<Layer> l;
+  const std::pair<float, int> tune[] = {{0.0f, 57}, {0.7f, 60}, {1.3f, 59}, {1.9f, 57}, {2.8f, 55}, {3.4f, 57}};
+  for (size_t i = 0; i < std::size(tune); ++i) {
+    const float at = tune[i].first;
+    const float next = i + 1 < std::size(tune) ? tune[i + 1].first : 4.6f;
+    const float d = next - at + 0.08f;
+    const float f = note(tune[i].second - 12);
+    l.push_back(voiced(at, d, f, f * 0.985f, 0.28f, env(0.08f, 0.1f, 0.8f, 0.12f), 700));
+    l.push_back(tone(Wave::Sine, at, d, f * 2, 0.06f, env(0.08f, 0.1f, 0.8f, 0.12f)));
+  }
+  l.push_back(noise(0, 4.7f, 0.03f, 2500, 600, env(0.3f, 0.2f, 0.8f, 0.6f), 91));
+  return echoed(recipe("morwick_hum", 5.0f, std::move(l), 0.6f), 0.09f, 0.2f);
+}
+
+/// Muttering: short, wandering syllables, words that cannot be made out.
+SoundRecipe morwick_mutter() {
+  std::vector<Layer> l;
+  const std::pair<float, float> syllables[] = {{0.0f, 205}, {0.17f, 190}, {0.31f, 215}, {0.52f, 180}, {0.9f, 200},
+                                               {1.05f, 222}, {1.22f, 196}, {1.36f, 176}, {1.8f, 210}, {1.97f, 188}};
+  uint32_t seed = 101;
+  for (auto [at, f] : syllables) {
+    l.push_back(voiced(at, 0.14f, f, f * 0.9f, 0.32f, env(0.02f, 0.05f, 0.6f, 0.05f), 1100));
+    l.push_back(noise(at, 0.06f, 0.05f, 4000, 1800, env(0.005f, 0.02f, 0.4f, 0.02f), seed++));
+  }
+  return recipe("morwick_mutter", 2.3f, std::move(l));
+}
+
+/// The cry when she sees the player: a sharp, rising shriek with a rasp, then a falling tail.
+SoundRecipe morwick_cry() {
+  return echoed(recipe("morwick_cry", 1.0f,
+                       {voiced(0, 0.35f, 430, 820, 0.45f, env(0.01f, 0.05f, 0.9f, 0.06f), 3800),
+                        voiced(0.3f, 0.5f, 820, 560, 0.35f, env(0.01f, 0.1f, 0.7f, 0.3f), 3200),
+                        voiced(0.02f, 0.6f, 645, 980, 0.15f, env(0.01f, 0.1f, 0.7f, 0.3f), 4200),
+                        noise(0, 0.75f, 0.16f, 6000, 1500, env(0.005f, 0.1f, 0.6f, 0.3f), 111)}),
+                0.08f, 0.22f);
+}
+
+/// Searching after a noise: a slow, rasping sniff in and a wheezing breath out, then a pause.
+SoundRecipe morwick_breath() {
+  return looped(recipe("morwick_breath", 3.2f,
+                       {noise(0.1f, 0.9f, 0.3f, 2200, 500, env(0.5f, 0.2f, 0.8f, 0.2f), 121),
+                        noise(1.15f, 1.2f, 0.26f, 1300, 200, env(0.1f, 0.4f, 0.6f, 0.5f), 122),
+                        voiced(1.15f, 1.0f, 95, 80, 0.08f, env(0.1f, 0.3f, 0.6f, 0.4f), 600)}));
+}
+
+// ---- doors and locks ----------------------------------------------------------------------------
+
+/// The main door's heavy locks: a bolt drawn back, a clunk of iron, a second bolt, then the door
+/// groaning open.
+SoundRecipe heavy_locks() {
+  std::vector<Layer> l;
+  for (auto [at, pitch, seed] : {std::tuple{0.0f, 1.0f, 131u}, std::tuple{0.45f, 0.85f, 133u}}) {
+    l.push_back(noise(at, 0.18f, 0.3f, 2500, 400, env(0.02f, 0.05f, 0.7f, 0.04f), seed));  // the bolt sliding
+    l.push_back(tone(Wave::Sine, at + 0.18f, 0.16f, 120 * pitch, 0.9f, env(0.001f, 0.06f, 0.2f, 0.06f), 60 * pitch));
+    l.push_back(tone(Wave::Sine, at + 0.18f, 0.35f, 640 * pitch, 0.18f, env(0.001f, 0.25f, 0.0f, 0.08f)));
+    l.push_back(tone(Wave::Sine, at + 0.18f, 0.3f, 1530 * pitch, 0.1f, env(0.001f, 0.2f, 0.0f, 0.08f)));
+    l.push_back(noise(at + 0.18f, 0.03f, 0.5f, 0, 1800, env(0.0005f, 0.01f, 0.3f, 0.01f), seed + 1));
+  }
+  // The door swings free on its heavy hinges.
+  l.push_back(filtered(wobble(tone(Wave::Saw, 0.95f, 0.7f, 80, 0.18f, env(0.1f, 0.2f, 0.7f, 0.25f), 120), 6, 0.06f), 900, 60));
+  return echoed(recipe("main_door_locks", 1.8f, std::move(l)), 0.07f, 0.3f);
+}
+
+/// A locked door tried without its key: the handle rattles and the bolt knocks in its keeper.
+SoundRecipe door_rattle() {
+  std::vector<Layer> l;
+  const float hits[] = {0.0f, 0.09f, 0.2f, 0.28f, 0.41f};
+  uint32_t seed = 141;
+  for (float at : hits) {
+    l.push_back(noise(at, 0.025f, 0.45f, 0, 1600, env(0.0005f, 0.01f, 0.3f, 0.01f), seed++));
+    l.push_back(tone(Wave::Sine, at, 0.09f, 980 + 200 * at, 0.12f, env(0.0005f, 0.05f, 0.1f, 0.03f)));
+    l.push_back(tone(Wave::Sine, at, 0.07f, 150, 0.5f, env(0.001f, 0.03f, 0.2f, 0.03f), 95));
+  }
+  return recipe("door_rattle", 0.6f, std::move(l));
+}
+
+// ---- the countdown -------------------------------------------------------------------------------
+
+/// One beat of the heart in the last seconds: a louder, closer double thump than the bed's.
+SoundRecipe pulse() {
+  return recipe("pulse", 0.5f,
+                {tone(Wave::Sine, 0, 0.15f, 66, 1.0f, env(0.003f, 0.08f, 0.25f, 0.05f), 42),
+                 tone(Wave::Sine, 0.22f, 0.13f, 58, 0.7f, env(0.003f, 0.07f, 0.2f, 0.05f), 38),
+                 noise(0, 0.05f, 0.12f, 400, 40, env(0.002f, 0.02f, 0.3f, 0.02f), 151)});
+}
+
+/// The last seconds: a clock's hard tick over a low knock, one a second.
+SoundRecipe final_tick() {
+  return recipe("final_tick", 0.3f,
+                {noise(0, 0.015f, 0.6f, 0, 2200, env(0.0005f, 0.005f, 0.3f, 0.008f), 161),
+                 tone(Wave::Sine, 0, 0.12f, 1250, 0.3f, env(0.0005f, 0.05f, 0.15f, 0.05f)),
+                 tone(Wave::Sine, 0, 0.2f, 90, 0.6f, env(0.002f, 0.08f, 0.2f, 0.08f), 60)});
+}
+
+// ---- the drive up to the house --------------------------------------------------------------
+
+/// An old car's engine at a steady pace: a low firing note, its rattle and road noise. 2 s
+/// (whole cycles), seamless.
+SoundRecipe car_engine() {
+  return looped(recipe("car_engine", 2.0f,
+                       {filtered(wobble(tone(Wave::Saw, 0, 2, 40, 0.35f, kHeld), 3, 0.01f), 350),
+                        filtered(tone(Wave::Square, 0, 2, 80, 0.1f, kHeld), 260), noise(0, 2, 0.12f, 600, 60, kHeld, 191)}));
+}
+
+/// The car pulling up on gravel: the engine falling away under crunching tyres. It swells in
+/// slowly, so being started again and again as the car slows only thickens its first moment.
+SoundRecipe car_brake() {
+  return recipe("car_brake", 1.4f,
+                {noise(0, 1.3f, 0.4f, 2600, 300, env(0.2f, 0.3f, 0.6f, 0.5f), 192),
+                 noise(0, 1.3f, 0.25f, 700, 80, env(0.2f, 0.3f, 0.6f, 0.5f), 193),
+                 filtered(tone(Wave::Saw, 0, 1.3f, 44, 0.3f, env(0.15f, 0.3f, 0.6f, 0.5f), 28), 320)});
+}
+
+/// A family walking up a gravel path: four pairs of feet, out of step with each other. 2.4 s,
+/// seamless.
+SoundRecipe family_walk() {
+  std::vector<Layer> l;
+  const float steps[] = {0.0f, 0.27f, 0.58f, 0.71f, 1.02f, 1.26f, 1.55f, 1.83f, 2.1f};
+  uint32_t seed = 201;
+  for (float at : steps) {
+    const float pitch = 0.9f + 0.05f * static_cast<float>(seed % 4);
+    l.push_back(tone(Wave::Sine, at, 0.09f, 75 * pitch, 0.35f, env(0.002f, 0.05f, 0.2f, 0.03f), 45 * pitch));
+    l.push_back(noise(at, 0.12f, 0.35f, 1800 * pitch, 250, env(0.003f, 0.06f, 0.3f, 0.04f), seed++));
+  }
+  return looped(recipe("family_walk", 2.4f, std::move(l)));
 }
 
 std::vector<SoundRecipe> build() {
@@ -203,13 +424,15 @@ std::vector<SoundRecipe> build() {
   r.push_back(recipe("thud", 0.45f,
                      {tone(Wave::Sine, 0, 0.25f, 100, 0.9f, env(0.001f, 0.1f, 0.3f, 0.1f), 45),
                       noise(0, 0.2f, 0.4f, 600, 40, env(0.001f, 0.08f, 0.3f, 0.08f), 25)}));
-  r.push_back(recipe("click", 0.06f,
-                     {filtered(tone(Wave::Square, 0, 0.02f, 1800, 0.25f, env(0.0005f, 0.01f, 0.3f, 0.005f)), 5000),
-                      tone(Wave::Sine, 0, 0.04f, 900, 0.3f, env(0.0005f, 0.02f, 0.2f, 0.01f))}));
+  // Interface clicks are soft wooden taps, well under the house's sounds.
+  r.push_back(recipe("click", 0.08f,
+                     {tone(Wave::Sine, 0, 0.06f, 1100, 0.22f, env(0.001f, 0.025f, 0.2f, 0.02f), 700),
+                      filtered(tone(Wave::Triangle, 0, 0.03f, 2400, 0.04f, env(0.0005f, 0.01f, 0.2f, 0.01f)), 4000)}));
   r.push_back(recipe("click_soft", 0.06f, {tone(Wave::Sine, 0, 0.05f, 1200, 0.3f, env(0.001f, 0.02f, 0.3f, 0.02f), 800)}));
   r.push_back(recipe("play_click", 0.18f,
                      {tone(Wave::Sine, 0, 0.07f, 660, 0.35f, env(0.001f, 0.03f, 0.4f, 0.02f)),
-                      tone(Wave::Sine, 0.05f, 0.1f, 990, 0.35f, env(0.001f, 0.04f, 0.4f, 0.04f))}));
+                      tone(Wave::Sine, 0.05f, 0.1f, 990, 0.35f, env(0.001f, 0.04f, 0.4f, 0.04f))},
+                     0.7f));
   r.push_back(arpeggio("reward", {72, 76, 79, 84}, 0.08f, 0.35f, Wave::Triangle, 0.2f));
   r.push_back(recipe("coin_count", 0.25f,
                      {tone(Wave::Square, 0, 0.04f, 1600, 0.15f, env(0.001f, 0.02f, 0.3f, 0.01f)),
@@ -235,13 +458,33 @@ std::vector<SoundRecipe> build() {
                             {noise(0, 1.5f, 1.0f, 900, 20, env(0.002f, 0.4f, 0.4f, 0.8f), 29),
                              tone(Wave::Sine, 0, 0.8f, 60, 0.8f, env(0.002f, 0.3f, 0.4f, 0.4f), 28)}),
                      0.12f, 0.35f));
-  r.push_back(recipe("heartbeat", 1.0f,
+  r.push_back(looped(recipe("heartbeat", 1.0f,
                      {tone(Wave::Sine, 0, 0.14f, 62, 0.8f, env(0.004f, 0.08f, 0.2f, 0.05f), 40),
-                      tone(Wave::Sine, 0.28f, 0.12f, 55, 0.55f, env(0.004f, 0.07f, 0.2f, 0.04f), 38)}));
+                      tone(Wave::Sine, 0.28f, 0.12f, 55, 0.55f, env(0.004f, 0.07f, 0.2f, 0.04f), 38)})));
   // 8 s with whole numbers of cycles, so the drone loops without a seam.
-  r.push_back(recipe("drone", 8.0f,
+  r.push_back(looped(recipe("drone", 8.0f,
                      {tone(Wave::Sine, 0, 8, 55, 0.25f, kHeld), wobble(tone(Wave::Sine, 0, 8, 82.5f, 0.12f, kHeld), 0.25f, 0.004f),
-                      filtered(tone(Wave::Saw, 0, 8, 55, 0.08f, kHeld), 300), noise(0, 8, 0.05f, 250, 30, kHeld, 30)}));
+                      filtered(tone(Wave::Saw, 0, 8, 55, 0.08f, kHeld), 300), noise(0, 8, 0.05f, 250, 30, kHeld, 30)})));
+  r.push_back(wind());
+  r.push_back(clock_tick());
+  r.push_back(drip());
+  r.push_back(furnace_hum());
+  r.push_back(distant_creak("creak_distant_1", 0.6f, 92, 130, 171));
+  r.push_back(distant_creak("creak_distant_2", 0.9f, 150, 105, 172));
+  r.push_back(distant_creak("creak_distant_3", 0.35f, 118, 160, 173));
+  r.push_back(morwick_step("morwick_step_1", 1.0f, 181));
+  r.push_back(morwick_step("morwick_step_2", 0.9f, 182));
+  r.push_back(morwick_hum());
+  r.push_back(morwick_mutter());
+  r.push_back(morwick_cry());
+  r.push_back(morwick_breath());
+  r.push_back(heavy_locks());
+  r.push_back(door_rattle());
+  r.push_back(pulse());
+  r.push_back(final_tick());
+  r.push_back(car_engine());
+  r.push_back(car_brake());
+  r.push_back(family_walk());
   r.push_back(menu_music());
   r.push_back(gameplay_music());
   return r;

@@ -7,6 +7,17 @@
 
 namespace engine {
 
+float soft_limit(float x) {
+  // Below the knee the mix passes untouched; above it the peaks bend smoothly toward full scale
+  // instead of being cut flat (a cut peak crackles: her step beside the ticking clock).
+  constexpr float kKnee = 0.8f;
+  const float a = std::abs(x);
+  if (!(a > kKnee)) return std::isnan(x) ? 0.0f : x;
+  const float over = (a - kKnee) / (1 - kKnee);
+  const float bent = kKnee + (1 - kKnee) * over / (1 + over);
+  return x < 0 ? -bent : bent;
+}
+
 Mixer::Mixer(int output_rate, bool audible) : output_rate_(output_rate > 0 ? output_rate : 44100), audible_(audible) {}
 
 void Mixer::play(uint32_t source, const AudioClip& clip, float volume, float scale, float pitch, bool loop,
@@ -109,7 +120,7 @@ void Mixer::mix(float* out, int frames) {
       pos += rate;
     }
   }
-  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (int i = 0; i < frames * 2; ++i) out[i] = soft_limit(out[i]);
   std::erase_if(voices_, [this, frames](Voice& v) { return !step(v, frames); });
 }
 

@@ -13,6 +13,10 @@ namespace engine {
 
 class AudioClip;
 
+/// The mix's output stage: unchanged up to 0.8, then bent smoothly toward (never past) full
+/// scale, so loud moments that pile up round off instead of clipping flat. NaN gives silence.
+float soft_limit(float x);
+
 class Mixer {
  public:
   /// `audible`: the output mixes sound (clips are synthesised when they start); a silent

@@ -42,6 +42,9 @@ struct SoundRecipe {
   /// A short feedback echo (seconds, 0: none) for rooms and music.
   float echo_delay = 0;
   float echo_feedback = 0;
+  /// Made to loop: a layer running past the end goes on from the start, and the echo of the end
+  /// sounds over the beginning, so the join is as smooth as any other moment.
+  bool loop = false;
 };
 
 /// How many samples a clip of `length` seconds has at `sample_rate` (at least one).

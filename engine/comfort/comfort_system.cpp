@@ -66,6 +66,7 @@ void ComfortSystem::apply(World& world) const {
     audio->set_master_volume(settings_.master_volume);
     audio->set_bus_volume(AudioBus::Music, settings_.music_volume);
     audio->set_bus_volume(AudioBus::Effects, settings_.effects_volume);
+    audio->set_bus_volume(AudioBus::Interface, settings_.effects_volume);
     audio->set_bus_volume(AudioBus::Voice, settings_.voice_volume);
   }
   if (auto* render = world.find_system<RenderSystem>()) {

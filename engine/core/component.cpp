@@ -56,11 +56,11 @@ void Component::set_enabled(bool enabled) {
   if (!created_ || !object_->active_in_hierarchy()) return;
   if (enabled) {
     if (destroying_ || live_) return;
-    live_ = true;
+    world().set_live(*this, true);
     guarded(*this, "on_enable", [this] { on_enable(); });
     if (!started_) world().queue_start(*this);
   } else if (live_) {
-    live_ = false;
+    world().set_live(*this, false);
     guarded(*this, "on_disable", [this] { on_disable(); });
   }
 }

@@ -188,6 +188,9 @@ class Component : public Tracked {
   bool live_ = false;
   bool destroying_ = false;
   bool start_queued_ = false;
+  // Place in the world's walk of its hook lists; none until the next rebuild after it came.
+  uint32_t dispatch_place_ = kNoDispatchPlace;
+  static constexpr uint32_t kNoDispatchPlace = UINT32_MAX;
 };
 
 template <class T>

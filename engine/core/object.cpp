@@ -32,6 +32,7 @@ void Object::refresh_active(bool parent_active) {
   const bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  world_->note_tree_changed();
   if (now) {
     // Indexes, not iterators: hooks may add components or children.
     for (size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i) {
@@ -43,7 +44,7 @@ void Object::refresh_active(bool parent_active) {
         if (!active_in_hierarchy_) break;
       }
       if (c.enabled_ && !c.live_ && !c.destroying_) {
-        c.live_ = true;
+        world_->set_live(c, true);
         guarded(c, "on_enable", [&c] { c.on_enable(); });
         if (!c.started_) world_->queue_start(c);
       }
@@ -53,7 +54,7 @@ void Object::refresh_active(bool parent_active) {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];
       if (c.live_) {
-        c.live_ = false;
+        world_->set_live(c, false);
         guarded(c, "on_disable", [&c] { c.on_disable(); });
       }
     }
@@ -194,7 +195,7 @@ Component& Object::attach(std::unique_ptr<Component> component, const ComponentT
     c.created_ = true;
     guarded(c, "on_create", [&c] { c.on_create(); });
     if (active_in_hierarchy_ && c.enabled_ && !c.live_ && !c.destroying_) {
-      c.live_ = true;
+      world_->set_live(c, true);
       guarded(c, "on_enable", [&c] { c.on_enable(); });
       if (!c.started_) world_->queue_start(c);
     }

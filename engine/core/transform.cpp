@@ -46,8 +46,7 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(Vec3 world) {
   const Transform* p = parent();
-  local_position_ = p ? p->inverse_transform_point(world) : world;
-  mark_changed();
+  change(local_position_, p ? p->inverse_transform_point(world) : world);
 }
 
 Quat Transform::rotation() const {
@@ -57,8 +56,7 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(Quat world) {
   const Transform* p = parent();
-  local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
-  mark_changed();
+  change(local_rotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 void Transform::set_position_and_rotation(Vec3 world_position, Quat world_rotation) {
@@ -86,8 +84,7 @@ void Transform::translate(Vec3 delta, Space space) {
 void Transform::rotate(Vec3 euler_degrees, Space space) {
   const Quat q = quat_from_euler(euler_degrees);
   if (space == Space::Self) {
-    local_rotation_ = glm::normalize(local_rotation_ * q);
-    mark_changed();
+    change(local_rotation_, glm::normalize(local_rotation_ * q));
   } else {
     set_rotation(q * rotation());
   }

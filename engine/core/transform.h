@@ -30,25 +30,13 @@ class Transform {
   Transform* find(std::string_view path) const;
 
   Vec3 local_position() const { return local_position_; }
-  void set_local_position(Vec3 p) {
-    local_position_ = p;
-    mark_changed();
-  }
+  void set_local_position(Vec3 p) { change(local_position_, p); }
   Quat local_rotation() const { return local_rotation_; }
-  void set_local_rotation(Quat q) {
-    local_rotation_ = glm::normalize(q);
-    mark_changed();
-  }
+  void set_local_rotation(Quat q) { change(local_rotation_, glm::normalize(q)); }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(Vec3 s) {
-    local_scale_ = s;
-    mark_changed();
-  }
+  void set_local_scale(Vec3 s) { change(local_scale_, s); }
   Vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
-  void set_local_euler_angles(Vec3 degrees) {
-    local_rotation_ = quat_from_euler(degrees);
-    mark_changed();
-  }
+  void set_local_euler_angles(Vec3 degrees) { change(local_rotation_, quat_from_euler(degrees)); }
 
   Vec3 position() const;
   void set_position(Vec3 world);
@@ -81,12 +69,19 @@ class Transform {
   /// The change clock: a stamp taken after every change so far.
   static uint64_t change_clock() { return change_clock_; }
   /// The latest stamp of this transform and those above it: greater than a `change_clock()`
-  /// read earlier when the world pose may have changed since (a write of the same value counts).
+  /// read earlier when the world pose may have changed since. Writing the value a transform
+  /// already holds is no change (doors settled on their hinge write theirs every frame).
   uint64_t chain_stamp() const;
   /// Stamps a change this transform cannot see itself (its object moved to another parent).
   void mark_changed() { changed_ = ++change_clock_; }
 
  private:
+  template <class V>
+  void change(V& field, const V& value) {
+    if (field == value) return;
+    field = value;
+    mark_changed();
+  }
   // One clock for every transform: the engine's objects live on one thread.
   static inline uint64_t change_clock_ = 0;
   Object* object_;

@@ -127,7 +127,7 @@ void World::retire(const std::vector<Component*>& components) {
   for (Component* c : components) c->destroying_ = true;
   for (Component* c : components) {
     if (c->live_) {
-      c->live_ = false;
+      set_live(*c, false);
       guarded(*c, "on_disable", [c] { c->on_disable(); });
     }
   }
@@ -230,9 +230,21 @@ Object* World::find_by_file_id(std::string_view id) const {
   return found;
 }
 
+std::vector<size_t> World::scene_order_key(const Object& object) const {
+  const auto scene = std::find_if(scenes_list_.begin(), scenes_list_.end(),
+                                  [&object](const auto& s) { return s.get() == &object.scene(); });
+  if (scene == scenes_list_.end()) return {};
+  std::vector<size_t> key;
+  for (const Object* o = &object; o; o = o->parent()) key.push_back(o->sibling_index());
+  key.push_back(static_cast<size_t>(scene - scenes_list_.begin()));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
 // ---- systems ------------------------------------------------------------------------------
 
 void World::add_system(System& system, int order) {
+  found_systems_.clear();
   systems_.push_back({&system, order, nullptr});
   std::stable_sort(systems_.begin(), systems_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   ordered_systems_.clear();
@@ -247,6 +259,7 @@ void World::add_system(std::unique_ptr<System> system, int order) {
 }
 
 void World::remove_system(System& system) {
+  found_systems_.clear();
   std::erase_if(systems_, [&](const auto& e) { return e.system == &system; });
   ordered_systems_.clear();
   for (auto& s : systems_) ordered_systems_.push_back(s.system);
@@ -275,30 +288,88 @@ void World::run_starts() {
 }
 
 void World::rebuild_order() {
-  frame_list_.clear();
-  physics_list_.clear();
-  late_list_.clear();
-  each_object([this](Object& o) {
+  for (HookList* list : {&frame_list_, &physics_list_, &late_list_}) {
+    list->entries.clear();
+    list->holes = 0;
+    list->stale = false;
+  }
+  // Every component with a frame hook gets a place, live or not, so that switching it on
+  // later finds where it goes.
+  uint32_t place = 0;
+  each_object([this, &place](Object& o) {
     for (auto& c : o.components_) {
-      const uint32_t hooks = c->type_->hooks;
-      if (hooks & kHookFrame) frame_list_.push_back(c.get());
-      if (hooks & kHookPhysicsStep) physics_list_.push_back(c.get());
-      if (hooks & kHookLateFrame) late_list_.push_back(c.get());
+      const uint32_t hooks = c->type_->hooks & (kHookFrame | kHookPhysicsStep | kHookLateFrame);
+      if (!hooks) continue;
+      c->dispatch_place_ = place++;
+      if (!c->live_) continue;
+      const HookList::Entry entry{c->dispatch_place_, c.get()};
+      if (hooks & kHookFrame) frame_list_.entries.push_back(entry);
+      if (hooks & kHookPhysicsStep) physics_list_.entries.push_back(entry);
+      if (hooks & kHookLateFrame) late_list_.entries.push_back(entry);
     }
   });
   order_dirty_ = false;
 }
 
-void World::dispatch(std::vector<Component*>& list, void (Component::*hook)(), const char* name) {
-  if (order_dirty_) rebuild_order();
-  // The list is not rebuilt during the loop: components added now start next frame, and
-  // removals wait for the end of the frame.
-  const size_t n = list.size();
-  Component* const* items = list.data();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = items[i];
-    if (c->live_ && c->started_) guarded(*c, name, [c, hook] { (c->*hook)(); });
+void World::set_live(Component& c, bool live) {
+  c.live_ = live;
+  note_tree_changed();
+  if (c.dispatch_place_ == Component::kNoDispatchPlace) return;  // not listed before the next rebuild
+  const uint32_t hooks = c.type_->hooks;
+  if (hooks & kHookFrame) keep_listed(frame_list_, c, live);
+  if (hooks & kHookPhysicsStep) keep_listed(physics_list_, c, live);
+  if (hooks & kHookLateFrame) keep_listed(late_list_, c, live);
+}
+
+void World::keep_listed(HookList& list, Component& c, bool live) {
+  // A list that will be rebuilt before its next dispatch need not be kept. The one being
+  // dispatched always is: a component switched on by an earlier one runs in this same pass,
+  // one switched off is skipped.
+  if (list.stale || (order_dirty_ && !list.dispatching)) return;
+  auto& entries = list.entries;
+  const uint32_t place = c.dispatch_place_;
+  const auto it = std::lower_bound(entries.begin(), entries.end(), place,
+                                   [](const HookList::Entry& e, uint32_t p) { return e.place < p; });
+  const bool here = it != entries.end() && it->place == place;
+  if (!live) {
+    if (here && it->component) {
+      it->component = nullptr;
+      ++list.holes;
+    }
+    return;
   }
+  if (here) {
+    if (!it->component) --list.holes;
+    it->component = &c;
+    return;
+  }
+  const size_t at = static_cast<size_t>(it - entries.begin());
+  // Each insertion in the middle moves the tail; when a crowd comes back at once, one walk of
+  // the world before the next dispatch is cheaper.
+  constexpr int kMovesPerFrame = 16;
+  if (!list.dispatching && at < entries.size() && ++list.moves_this_frame > kMovesPerFrame) {
+    list.stale = true;
+    return;
+  }
+  entries.insert(it, {place, &c});
+  if (list.dispatching && at <= list.cursor) ++list.cursor;
+}
+
+template <void (Component::*Hook)()>
+void World::dispatch(HookList& list, const char* name) {
+  if (order_dirty_ || list.stale) rebuild_order();
+  if (list.holes * 8 > list.entries.size()) {
+    std::erase_if(list.entries, [](const HookList::Entry& e) { return e.component == nullptr; });
+    list.holes = 0;
+  }
+  // Components added now start next frame (they have no place yet), and removals wait for the
+  // end of the frame; switching one on or off moves `cursor` as entries come and go.
+  list.dispatching = true;
+  for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+    Component* c = list.entries[list.cursor].component;
+    if (c && c->live_ && c->started_) guarded(*c, name, [c] { (c->*Hook)(); });
+  }
+  list.dispatching = false;
 }
 
 void World::set_focus_lost(bool lost) {
@@ -311,6 +382,8 @@ void World::set_focus_lost(bool lost) {
 void World::frame(float real_delta) {
   MORWICK_ASSERT(!in_frame_, "World::frame called from inside a frame");
   in_frame_ = true;
+
+  for (HookList* list : {&frame_list_, &physics_list_, &late_list_}) list->moves_this_frame = 0;
 
   // 1. Input.
   for (System* s : ordered_systems_) s->begin_frame(*this);
@@ -333,22 +406,14 @@ void World::frame(float real_delta) {
     while (clock_.physics_accumulator + 1e-9 >= step) {
       clock_.physics_accumulator -= step;
       clock_.in_physics_step = true;
-      dispatch(physics_list_, &Component::on_physics_step, "on_physics_step");
+      dispatch<&Component::on_physics_step>(physics_list_, "on_physics_step");
       for (System* s : ordered_systems_) s->physics_step(*this, clock_.fixed_step);
       clock_.in_physics_step = false;
     }
   }
 
   // 5. Frame hooks.
-  if (order_dirty_) rebuild_order();
-  {
-    const size_t n = frame_list_.size();
-    Component* const* items = frame_list_.data();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = items[i];
-      if (c->live_ && c->started_) guarded(*c, "on_frame", [c] { c->on_frame(); });
-    }
-  }
+  dispatch<&Component::on_frame>(frame_list_, "on_frame");
 
   // 6. Delayed calls that are due, then routines whose wait has ended.
   scheduler_.run_due(clock_.time);
@@ -358,7 +423,7 @@ void World::frame(float real_delta) {
   for (System* s : ordered_systems_) s->update(*this, clock_.delta);
 
   // 8. Late frame hooks.
-  dispatch(late_list_, &Component::on_late_frame, "on_late_frame");
+  dispatch<&Component::on_late_frame>(late_list_, "on_late_frame");
 
   // 9. Render.
   if (def_.render_every_frame || render_requested_) {

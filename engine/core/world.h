@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/build_config.h"
@@ -88,6 +89,10 @@ class World {
     for (const auto& scene : scenes_list_)
       for (size_t i = 0; i < scene->roots_.size(); ++i) scene->roots_[i]->visit(fn);
   }
+  /// Where `object` comes in scene order, as a key that compares like the walk of
+  /// `each_object`: the scene's place, then the sibling indices from its root down. Empty when
+  /// its scene is not loaded.
+  std::vector<size_t> scene_order_key(const Object& object) const;
   /// Loaded scenes, the persistent scene first.
   const std::vector<std::unique_ptr<Scene>>& loaded_scenes() const { return scenes_list_; }
 
@@ -107,11 +112,17 @@ class World {
   void add_system(System& system, int order);
   void add_system(std::unique_ptr<System> system, int order);
   void remove_system(System& system);
+  /// The first system that is a `T`, or nullptr. Game code asks for the same few every frame,
+  /// so each answer is remembered until the systems change.
   template <class T>
   T* find_system() const {
+    for (const auto& [key, found] : found_systems_)
+      if (key == &kClassKey<T>) return static_cast<T*>(found);
+    T* found = nullptr;
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.system)) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.system))) break;
+    found_systems_.emplace_back(&kClassKey<T>, found);
+    return found;
   }
   const std::vector<System*>& systems_in_order() const { return ordered_systems_; }
 
@@ -129,7 +140,16 @@ class World {
   bool quit_requested() const { return quit_requested_; }
 
   /// Marks the frame-dispatch lists for rebuilding (hierarchy or components changed).
-  void mark_order_dirty() { order_dirty_ = true; }
+  void mark_order_dirty() {
+    order_dirty_ = true;
+    note_tree_changed();
+  }
+  /// Changes whenever an object or component is added, removed or moved, or an object or
+  /// component comes to life or leaves it: a cache of what is shown may keep its shape while
+  /// this stays the same.
+  uint64_t tree_version() const { return tree_version_; }
+  /// Something `tree_version` follows changed (an object became active or inactive).
+  void note_tree_changed() { tree_version_ = ++tree_clock_; }
   /// Queues a component for `on_start` before its first frame.
   void queue_start(Component& component);
   /// True while the world runs the frame hooks (used by asserts on tree changes).
@@ -142,10 +162,31 @@ class World {
 
  private:
   friend class Object;
+  friend class Component;
   friend class SceneManager;
+
+  /// The live components of one frame hook, in scene order. Each entry keeps the component's
+  /// place in the walk of the last rebuild, so switching a component on or off puts it in or
+  /// takes it out where it belongs, without a walk of the world; a paused crowd costs nothing.
+  struct HookList {
+    struct Entry {
+      uint32_t place;
+      Component* component;  // null: switched off since (a hole, squeezed out later)
+    };
+    std::vector<Entry> entries;
+    size_t holes = 0;
+    size_t cursor = 0;         // the entry being dispatched
+    bool dispatching = false;
+    bool stale = false;        // rebuild before the next dispatch
+    int moves_this_frame = 0;  // insertions that shifted the tail
+  };
+  /// Sets a component's live flag and keeps the hook lists in step with it.
+  void set_live(Component& component, bool live);
+  void keep_listed(HookList& list, Component& component, bool live);
   void rebuild_order();
   void run_starts();
-  void dispatch(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
+  template <void (Component::*Hook)()>
+  void dispatch(HookList& list, const char* name);
   void flush_destroys();
   void tear_down(Object& object);
   void retire(const std::vector<Component*>& components);
@@ -172,12 +213,16 @@ class World {
   };
   std::vector<SystemEntry> systems_;
   std::vector<System*> ordered_systems_;
+  mutable std::vector<std::pair<const void*, void*>> found_systems_;  // find_system's answers
 
-  std::vector<Component*> frame_list_, physics_list_, late_list_;
+  HookList frame_list_, physics_list_, late_list_;
   std::vector<Handle> start_queue_;
   std::vector<Handle> destroy_objects_;
   std::vector<Handle> destroy_components_;
   bool order_dirty_ = true;
+  // From one clock for every world, so a version is never seen twice, even by another world.
+  static inline uint64_t tree_clock_ = 0;
+  uint64_t tree_version_ = ++tree_clock_;
   bool in_frame_ = false;
   int tearing_down_ = 0;
   const Scene* unloading_ = nullptr;

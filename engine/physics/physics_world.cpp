@@ -428,8 +428,9 @@ void PhysicsWorld::physics_step(World&, float step) {
     }
   }
   backend_->step(step);
+  // A sleeping body did not move in the step: its transform already holds its pose.
   for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i]->dynamic) write_back(*entries_[i]);
+    if (entries_[i]->dynamic && !backend_->sleeping(entries_[i]->solid)) write_back(*entries_[i]);
 
   std::vector<Event> events;
   find_events(events);

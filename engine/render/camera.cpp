@@ -54,24 +54,51 @@ CameraRay Camera::screen_point_to_ray(Vec2 point, Vec2 screen) const {
   return {Vec3(a), glm::normalize(Vec3(b - a))};
 }
 
+namespace {
+// The live cameras of every world, in the order they came to life: the main camera is asked
+// for several times a frame, and a walk of the scene for it cost a quarter of the frame.
+std::vector<Camera*>& live_cameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+// Two components of one object: which is listed first.
+bool comes_first(const Object& o, const Component& a, const Component& b) {
+  for (size_t i = 0; i < o.component_count(); ++i) {
+    if (&o.component(i) == &a) return true;
+    if (&o.component(i) == &b) return false;
+  }
+  return false;
+}
+}  // namespace
+
 Camera* Camera::main() {
   if (!World::has_current()) return nullptr;
+  const World& world = World::current();
   Camera* found = nullptr;
-  World::current().each_object([&](Object& o) {
-    if (found || !o.active_in_hierarchy() || !o.compare_tag("MainCamera")) return;
-    for (Camera* c : o.get_components<Camera>())
-      if (c->is_live()) {
-        found = c;
-        break;
-      }
-  });
+  std::vector<size_t> found_order;
+  for (Camera* c : live_cameras()) {
+    if (&c->world() != &world || !c->object().compare_tag("MainCamera")) continue;
+    if (!found) {
+      found = c;
+      continue;
+    }
+    // More than one: the first in scene order, as a walk of the scene would find it.
+    if (found_order.empty()) found_order = world.scene_order_key(found->object());
+    std::vector<size_t> order = world.scene_order_key(c->object());
+    if (order < found_order || (order == found_order && comes_first(c->object(), *c, *found))) {
+      found = c;
+      found_order = std::move(order);
+    }
+  }
   return found;
 }
 
 void Camera::on_enable() {
+  live_cameras().push_back(this);
   if (auto* r = render_system()) r->add(*this);
 }
 void Camera::on_disable() {
+  std::erase(live_cameras(), this);
   if (auto* r = render_system()) r->remove(*this);
 }
 

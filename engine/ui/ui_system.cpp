@@ -50,7 +50,64 @@ void UiSystem::canvas_disabled(Canvas& canvas) {
 }
 
 const std::vector<UiNode>& UiSystem::layout(World& world) {
+  // The same objects and components alive as at the last layout: the list keeps its shape and
+  // only what moved is placed again.
+  if (canvases_known_ && laid_out_in_ == &world && world.tree_version() == tree_version_seen_ && place_changed())
+    return nodes_;
+  layout_all(world);
+  laid_out_in_ = &world;
+  tree_version_seen_ = world.tree_version();
+  return nodes_;
+}
+
+bool UiSystem::Placed::take(const Object& object) {
+  bool changed = false;
+  auto keep = [&changed](auto& seen, const auto& now) {
+    if (seen != now) {
+      seen = now;
+      changed = true;
+    }
+  };
+  if (rect) {
+    keep(anchor_min, rect->anchor_min);
+    keep(anchor_max, rect->anchor_max);
+    keep(pivot, rect->pivot);
+    keep(anchored_position, rect->anchored_position);
+    keep(size, rect->size);
+  }
+  keep(local_scale, object.transform().local_scale());
+  return changed;
+}
+
+bool UiSystem::place_changed() {
+  moved_.assign(nodes_.size(), 0);
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    UiNode& n = nodes_[i];
+    Placed& in = placed_[i];
+    if (n.parent < 0) {
+      if (in.canvas->sort_order != in.sort_order) return false;
+      const float scale = in.canvas->scale_for(screen_size_);
+      if (scale != n.canvas_scale || screen_size_ != in.screen) {
+        place_root(n, in);
+        moved_[i] = 1;
+      }
+    } else {
+      const size_t parent = static_cast<size_t>(n.parent);
+      // `take` runs first: it must see every change, also under a parent that moved.
+      if (in.take(*n.object) || moved_[parent]) {
+        place(n, nodes_[parent], in);
+        moved_[i] = 1;
+      }
+    }
+    // As a full layout does, before the nodes below (its fill and handle) are looked at.
+    if (in.slider) in.slider->sync_visuals();
+  }
+  return true;
+}
+
+void UiSystem::layout_all(World& world) {
   nodes_.clear();
+  placed_.clear();
   if (!canvases_known_) {
     canvases_known_ = true;
     for (const auto& scene : world.loaded_scenes())
@@ -63,15 +120,13 @@ const std::vector<UiNode>& UiSystem::layout(World& world) {
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c || !c->is_live(); });
 
   // A root is the first canvas of its object with no canvas above it (a canvas inside another
-  // is laid out as part of it). Roots draw by sort order, then in scene order: the path of
-  // sibling indices from the scene's root compares as the scene's depth-first order does.
+  // is laid out as part of it). Roots draw by sort order, then in scene order.
   struct Root {
     Canvas* canvas;
     Object* object;
     std::vector<size_t> order;
   };
   std::vector<Root> roots;
-  const auto& scenes = world.loaded_scenes();
   for (const Ref<Canvas>& ref : canvases_) {
     Canvas* c = ref.get();
     Object& o = c->object();
@@ -79,12 +134,8 @@ const std::vector<UiNode>& UiSystem::layout(World& world) {
     bool nested = false;
     for (const Object* p = o.parent(); p && !nested; p = p->parent()) nested = p->get_component<Canvas>() != nullptr;
     if (nested) continue;
-    const auto scene = std::find_if(scenes.begin(), scenes.end(), [&o](const auto& s) { return s.get() == &o.scene(); });
-    if (scene == scenes.end()) continue;
-    Root root{c, &o, {}};
-    for (const Object* p = &o; p; p = p->parent()) root.order.push_back(p->sibling_index());
-    root.order.push_back(static_cast<size_t>(scene - scenes.begin()));
-    std::reverse(root.order.begin(), root.order.end());
+    Root root{c, &o, world.scene_order_key(o)};
+    if (root.order.empty()) continue;  // its scene is not loaded
     roots.push_back(std::move(root));
   }
   std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
@@ -92,23 +143,31 @@ const std::vector<UiNode>& UiSystem::layout(World& world) {
   });
 
   for (const Root& root : roots) {
-    const float scale = root.canvas->scale_for(screen_size_);
-    const Vec2 size = screen_size_ / scale;
     UiNode n;
     n.object = root.object;
-    n.canvas_scale = scale;
-    n.local = n.rect = {0, 0, size.x, size.y};
-    n.screen = {0, 0, screen_size_.x, screen_size_.y};
-    n.scale = {scale, scale};
+    Placed in;
+    in.canvas = root.canvas;
+    in.sort_order = root.canvas->sort_order;
+    place_root(n, in);
     for (UiGraphic* g : root.object->get_components<UiGraphic>())
       if (g->is_live()) {
         n.graphic = g;
         break;
       }
     nodes_.push_back(n);
+    placed_.push_back(in);
     layout_children(*root.object, static_cast<int>(nodes_.size() - 1));
   }
-  return nodes_;
+}
+
+void UiSystem::place_root(UiNode& n, Placed& in) {
+  const float scale = in.canvas->scale_for(screen_size_);
+  const Vec2 size = screen_size_ / scale;
+  in.screen = screen_size_;
+  n.canvas_scale = scale;
+  n.local = n.rect = {0, 0, size.x, size.y};
+  n.screen = {0, 0, screen_size_.x, screen_size_.y};
+  n.scale = {scale, scale};
 }
 
 void UiSystem::layout_children(Object& object, int parent_index) {
@@ -118,17 +177,11 @@ void UiSystem::layout_children(Object& object, int parent_index) {
   }
 }
 
-void UiSystem::add_node(Object& object, int parent_index) {
-  const UiNode parent = nodes_[static_cast<size_t>(parent_index)];
-  UiNode n;
-  n.object = &object;
-  n.parent = parent_index;
+void UiSystem::place(UiNode& n, const UiNode& parent, const Placed& in) {
   n.canvas_scale = parent.canvas_scale;
-  const UiRect* r = object.get_component<UiRect>();
-  n.local = r ? r->place_in(parent.local) : parent.local;
-  const Vec2 pivot = r ? r->pivot : Vec2(0.5f, 0.5f);
-  const Vec3 ls = object.transform().local_scale();
-  const Vec2 k{ls.x, ls.y};
+  n.local = in.rect ? in.rect->place_in(parent.local) : parent.local;
+  const Vec2 pivot = in.rect ? in.rect->pivot : Vec2(0.5f, 0.5f);
+  const Vec2 k{in.local_scale.x, in.local_scale.y};
   // The element's frame: its parent's, scaled by its own scale about its pivot.
   const Vec2 p = n.local.min() + pivot * Vec2(n.local.width, n.local.height);
   n.to_canvas_scale = parent.to_canvas_scale * k;
@@ -139,6 +192,16 @@ void UiSystem::add_node(Object& object, int parent_index) {
   n.screen = {n.rect.x * n.canvas_scale, n.rect.y * n.canvas_scale, n.rect.width * n.canvas_scale,
               n.rect.height * n.canvas_scale};
   n.scale = glm::abs(n.to_canvas_scale) * n.canvas_scale;
+}
+
+void UiSystem::add_node(Object& object, int parent_index) {
+  UiNode n;
+  n.object = &object;
+  n.parent = parent_index;
+  Placed in;
+  in.rect = object.get_component<UiRect>();
+  in.take(object);
+  place(n, nodes_[static_cast<size_t>(parent_index)], in);
   for (size_t i = 0; i < object.component_count(); ++i) {
     Component& c = object.component(i);
     if (!c.is_live()) continue;
@@ -147,8 +210,10 @@ void UiSystem::add_node(Object& object, int parent_index) {
     if (!n.selectable)
       if (auto* s = component_cast<Selectable>(&c)) n.selectable = s;
   }
-  if (auto* slider = component_cast<Slider>(n.selectable)) slider->sync_visuals();
+  in.slider = component_cast<Slider>(n.selectable);
+  if (in.slider) in.slider->sync_visuals();
   nodes_.push_back(n);
+  placed_.push_back(in);
   layout_children(object, static_cast<int>(nodes_.size() - 1));
 }
 

@@ -31,6 +31,7 @@
 namespace engine {
 
 class GlyphSource;
+class Slider;
 
 /// One laid-out element of the last layout.
 struct UiNode {
@@ -62,7 +63,9 @@ class UiSystem final : public System {
   Vec2 screen_size() const { return screen_size_; }
   void set_screen_size(Vec2 size);
 
-  /// Lays every canvas out again and returns the elements in drawing order.
+  /// The elements in drawing order, laid out as things are now. Only what changed since the
+  /// last layout is placed again (an element whose rectangle, scale or parent moved, and what
+  /// is below it); the whole UI when elements or canvases came, went or were reordered.
   const std::vector<UiNode>& layout(World& world);
   /// The elements of the last layout.
   const std::vector<UiNode>& nodes() const { return nodes_; }
@@ -97,6 +100,25 @@ class UiSystem final : public System {
   void build_draw_list(World& world, GlyphSource* font, UiDrawList& out);
 
  private:
+  /// What a node's place was worked out from. When none of it changed, nor its parent's
+  /// place, the node is where it was.
+  struct Placed {
+    Canvas* canvas = nullptr;  // roots only
+    int sort_order = 0;
+    Vec2 screen{0, 0};
+    const UiRect* rect = nullptr;
+    Vec2 anchor_min{0, 0}, anchor_max{0, 0}, pivot{0, 0}, anchored_position{0, 0}, size{0, 0};
+    Vec3 local_scale{1, 1, 1};
+    Slider* slider = nullptr;
+    /// Takes the values now in `rect` and the object's scale; true when any differs.
+    bool take(const Object& object);
+  };
+  void layout_all(World& world);
+  /// Places again the nodes whose inputs changed; false when a canvas's sort order changed,
+  /// which reorders the list.
+  bool place_changed();
+  void place_root(UiNode& n, Placed& in);
+  void place(UiNode& n, const UiNode& parent, const Placed& in);
   void layout_children(Object& object, int parent_index);
   void add_node(Object& object, int parent_index);
   int find_node(const Component* c) const;
@@ -114,6 +136,10 @@ class UiSystem final : public System {
 
   Vec2 screen_size_{1280, 720};
   std::vector<UiNode> nodes_;
+  std::vector<Placed> placed_;  // beside nodes_
+  std::vector<char> moved_;     // scratch: nodes placed again in this layout
+  const World* laid_out_in_ = nullptr;
+  uint64_t tree_version_seen_ = 0;
   // The live canvases; filled by one walk of the world on the first layout (canvases may have
   // come to life before this system was installed), then kept by the canvases themselves.
   std::vector<Ref<Canvas>> canvases_;

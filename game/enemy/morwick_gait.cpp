@@ -37,6 +37,7 @@ void MorwickGait::describe(engine::SchemaBuilder<MorwickGait>& s) {
       .field("left_foot", &MorwickGait::left_foot).optional()
       .field("right_foot", &MorwickGait::right_foot).optional()
       .field("footsteps", &MorwickGait::footsteps).optional()
+      .field("step_clips", &MorwickGait::step_clips)
       .field("anim", &MorwickGait::anim).optional()
       .field("walk_stride", &MorwickGait::walk_stride)
       .field("run_stride", &MorwickGait::run_stride)
@@ -92,7 +93,10 @@ void MorwickGait::on_late_frame() {
   const float before = phase_;
   if (moving) phase_ += kPi * covered / std::max(stride, 0.05f);
   if (std::floor(phase_ / kPi) != std::floor(before / kPi) && footsteps) {
-    if (footsteps->is_live()) footsteps->play();
+    if (footsteps->is_live()) {
+      if (!step_clips.empty()) footsteps->clip = step_clips[next_step_++ % step_clips.size()];
+      footsteps->play();
+    }
   }
   idle_time_ += dt;
 

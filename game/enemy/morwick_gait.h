@@ -6,6 +6,8 @@
 // It poses her limbs after every frame's updates, from her animation state and her speed.
 
 #include "engine/anim/animation_controller.h"
+#include <vector>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -31,6 +33,8 @@ class MorwickGait final : public engine::Component {
   engine::Ref<engine::Object> right_foot;
   /// Sounded at each footfall.
   engine::Ref<engine::AudioSource> footsteps;
+  /// Her steps in turn, one each footfall (empty: the source's own clip every time).
+  std::vector<engine::AssetRef<engine::AudioClip>> step_clips;
   /// Her state machine ("Idle", "Run", "Hit").
   engine::Ref<engine::AnimationController> anim;
   /// Ground covered by one step while walking, metres.
@@ -67,4 +71,5 @@ class MorwickGait final : public engine::Component {
   float strike_time_ = 0;
   float idle_time_ = 0;
   bool striking_ = false;
+  size_t next_step_ = 0;
 };

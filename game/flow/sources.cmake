@@ -2,3 +2,4 @@ set(FOLDER_SOURCES game_manager.cpp level_manager.cpp trigger_bindings.cpp scene
 list(APPEND FOLDER_SOURCES game_manager_controller.cpp)
 list(APPEND FOLDER_SOURCES select_mode.cpp level_select.cpp rotate_level_select.cpp)
 list(APPEND FOLDER_SOURCES level_layout.cpp escape_objectives.cpp)
+list(APPEND FOLDER_SOURCES countdown_cue.cpp)

@@ -1,5 +1,6 @@
 #include "game/frontend/sound_controller.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/data/registry.h"
@@ -17,6 +18,15 @@ void SoundController::on_create() {
   } else if (instance_ != this) {
     // The surviving copy keeps playing, so music runs on unbroken across the scene change.
     world().destroy(object());
+  }
+}
+
+void SoundController::on_frame() {
+  if (instance_ != this) return;
+  if (engine::AudioSystem* audio = engine::audio_system()) {
+    const bool off = !Constant::IsSoundOn();
+    audio->set_bus_muted(engine::AudioBus::Effects, off);
+    audio->set_bus_muted(engine::AudioBus::Voice, off);
   }
 }
 

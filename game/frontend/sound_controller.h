@@ -34,6 +34,9 @@ class SoundController final : public engine::Component {
 
   /// The first copy survives scene changes; a later one removes its own object.
   void on_create() override;
+  /// Keeps the house to the sound switch: while it is off, every world effect and voice (steps,
+  /// doors, Morwick) is muted, not only this service's own effects.
+  void on_frame() override;
 
   // Gated by the music switch.
   void MenuMusicPlay();

@@ -172,3 +172,26 @@ TEST_F(AudioFixture, APannedVoiceFallsAwayOnTheFarSide) {
   EXPECT_GT(loudness(1), loudness(0)) << "half right: louder right";
   EXPECT_GT(loudness(0), 0.0f) << "and still heard left";
 }
+
+TEST_F(AudioFixture, LoudVoicesPilingUpRoundOffBelowFullScaleAndQuietOnesPassUntouched) {
+  EXPECT_EQ(soft_limit(0.5f), 0.5f);
+  EXPECT_EQ(soft_limit(-0.8f), -0.8f);
+  float last = 0;
+  for (float x = 0.8f; x < 4; x += 0.01f) {  // up to several voices at full scale at once
+    const float y = soft_limit(x);
+    EXPECT_LT(y, 1.0f);
+    EXPECT_GT(y, last) << "louder in stays louder out, with no flat top";
+    EXPECT_FLOAT_EQ(soft_limit(-x), -y);
+    last = y;
+  }
+  EXPECT_EQ(soft_limit(NAN), 0.0f);
+  // Three of the loudest steps at once, in the real mix.
+  Mixer mixer(22050, true);
+  for (uint32_t id = 1; id <= 3; ++id) mixer.play(id, clip("morwick_step_1"), 1, 1, 1, false, false);
+  std::vector<float> frames(2205 * 2);
+  mixer.mix(frames.data(), 2205);
+  float peak = 0;
+  for (float v : frames) peak = std::max(peak, std::abs(v));
+  EXPECT_GT(peak, 0.9f);
+  EXPECT_LT(peak, 1.0f);
+}

@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES audio_test.cpp)
+set(FOLDER_SOURCES audio_test.cpp clip_levels_test.cpp)

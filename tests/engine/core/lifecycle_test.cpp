@@ -1,6 +1,9 @@
 // The order of component hooks across activation, enabling, frames, destruction and loads.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "tests/engine/core/probe.h"
 #include "tests/support/test_world.h"
@@ -315,5 +318,82 @@ TEST(ComponentLookup, FindsExactAndBaseClassesInComponentOrder) {
     EXPECT_EQ(a.get_component<Noisy>(), dynamic_cast<Noisy*>(&a_loud)) << "a cross-cast to a non-component class";
     EXPECT_EQ(a.get_component<Component>(), &a_loud);
     EXPECT_EQ(t.world().find_object_of_type<Right>(), a.get_component<Right>());
+  }
+}
+
+namespace {
+// Runs `act` in its frame hook: a component that switches others on and off mid-dispatch.
+struct Switcher : Component {
+  std::function<void()> act;
+  void on_frame() override {
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+}  // namespace
+
+// A component switched on by one earlier in the frame's order runs in that same frame; one
+// already passed waits for the next. Switching one off skips it, and nothing else.
+TEST(Lifecycle, ComponentsSwitchedDuringTheFrameHooksRunByTheirPlaceInSceneOrder) {
+  TestWorld t;
+  Probe& a = probe_on(t.world().create_object("a"), "a");
+  Switcher& s = t.world().create_object("s").add_component<Switcher>();
+  Probe& b = probe_on(t.world().create_object("b"), "b");
+  Probe& c = probe_on(t.world().create_object("c"), "c");
+  t.frames(1);
+
+  a.set_enabled(false);
+  b.set_enabled(false);
+  s.act = [&] {
+    a.set_enabled(true);
+    b.set_enabled(true);
+  };
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(journal(), (Journal{"a:enable", "b:enable", "b:frame", "c:frame", "a:late", "b:late", "c:late"}));
+
+  s.act = [&] {
+    a.set_enabled(false);  // already ran this frame
+    s.set_enabled(false);  // itself
+    c.set_enabled(false);  // not yet reached
+  };
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(journal(), (Journal{"a:frame", "a:disable", "c:disable", "b:frame", "b:late"}));
+
+  journal().clear();
+  c.set_enabled(true);
+  a.set_enabled(true);
+  t.frames(1);
+  EXPECT_EQ(journal(), (Journal{"c:enable", "a:enable", "a:frame", "b:frame", "c:frame", "a:late", "b:late", "c:late"}));
+}
+
+// Switched off and on again in any order, alone or a whole crowd at once, components keep
+// their place in scene order.
+TEST(Lifecycle, FrameHooksKeepSceneOrderAfterComponentsAndObjectsAreSwitched) {
+  for (const int crowd : {4, 300}) {
+    SCOPED_TRACE(crowd);
+    TestWorld t;
+    Object& parent = t.world().create_object("parent");
+    std::vector<Probe*> probes;
+    for (int i = 0; i < crowd; ++i) {
+      Object& holder = t.world().create_object("o", i % 2 ? &parent : nullptr);
+      probes.push_back(&probe_on(holder, std::to_string(i).c_str()));
+    }
+    t.frames(1);
+    for (Probe* p : probes) p->set_enabled(false);
+    parent.set_active(false);
+    t.frames(1);
+    for (size_t i = probes.size(); i-- > 0;) probes[i]->set_enabled(true);  // the reverse order
+    parent.set_active(true);
+    journal().clear();
+    t.frames(1);
+    Journal frames;
+    for (const std::string& j : journal())
+      if (j.ends_with(":frame")) frames.push_back(j);
+    // The parent is the first root: its children come first, then the other roots.
+    Journal in_scene_order;
+    for (int i = 1; i < crowd; i += 2) in_scene_order.push_back(std::to_string(i) + ":frame");
+    for (int i = 0; i < crowd; i += 2) in_scene_order.push_back(std::to_string(i) + ":frame");
+    EXPECT_EQ(frames, in_scene_order);
   }
 }

@@ -133,22 +133,32 @@ TEST(Raycast, ReportsWhichColliderOfABodyWasHit) {
 }
 
 TEST(OverlapSphere, FindsCollidersOnTheMaskInRegistrationOrder) {
-  PhysicsFixture f;
-  Object& b = f.box("b", {1, 0, 0}, {1, 1, 1});
-  f.box("a", {-1, 0, 0}, {1, 1, 1});
-  f.box("zone", {0, 0, 0}, {1, 1, 1}, true);
-  f.box("far", {10, 0, 0}, {1, 1, 1});
-  b.set_layer(f.layer("Player"));
-  auto names = [](const std::vector<Collider*>& list) {
-    std::vector<std::string> out;
-    for (Collider* c : list) out.push_back(c->object().name());
-    return out;
-  };
-  using Names = std::vector<std::string>;
-  EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::everything())), (Names{"b", "a"}));
-  EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::everything(), true)), (Names{"b", "a", "zone"}));
-  EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::of(f.layer("Player")))), (Names{"b"}));
-  EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 0.2f, LayerMask::everything())), Names{});
+  // A few colliders on the mask are tested one by one, a crowd through the broadphase: the
+  // answers must be the same.
+  for (const int crowd : {0, 100}) {
+    SCOPED_TRACE(crowd);
+    PhysicsFixture f;
+    for (int i = 0; i < crowd; ++i) f.box("crowd", {20.0f + 2 * static_cast<float>(i), 0, 0}, {1, 1, 1});
+    Object& b = f.box("b", {1, 0, 0}, {1, 1, 1});
+    f.box("a", {-1, 0, 0}, {1, 1, 1});
+    f.box("zone", {0, 0, 0}, {1, 1, 1}, true);
+    f.box("far", {10, 0, 0}, {1, 1, 1});
+    b.set_layer(f.layer("Player"));
+    auto names = [](const std::vector<Collider*>& list) {
+      std::vector<std::string> out;
+      for (Collider* c : list) out.push_back(c->object().name());
+      return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::everything())), (Names{"b", "a"}));
+    EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::everything(), true)), (Names{"b", "a", "zone"}));
+    EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::of(f.layer("Player")))), (Names{"b"}));
+    EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 0.2f, LayerMask::everything())), Names{});
+    b.set_layer(0);
+    f.steps(1);
+    EXPECT_EQ(names(f.physics.overlap_sphere({0, 0, 0}, 1.0f, LayerMask::of(f.layer("Player")))), Names{})
+        << "it left the layer";
+  }
 }
 
 TEST(DebugDraw, DrawsEveryColliderAsLines) {

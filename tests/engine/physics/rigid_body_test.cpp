@@ -120,6 +120,25 @@ TEST(RigidBody, SettingTheTransformTeleportsADynamicBody) {
   EXPECT_GT(o.transform().position().y, 2.9f);
 }
 
+// A walk that has stopped sets the body's velocity to what it is, every step: the body must
+// still come to rest and sleep, and the slightest walk must wake it.
+TEST(RigidBody, ABodyHeldStillFallsAsleepAndTheSlightestWalkWakesIt) {
+  PhysicsFixture f;
+  f.box("floor", {0, -0.5f, 0}, {40, 1, 40});
+  Object& o = f.ball("player", {0, 0.5f, 0});
+  RigidBody& body = f.body(o);
+  for (int i = 0; i < 200; ++i) {
+    body.set_velocity({0, body.velocity().y, 0});
+    f.steps(1);
+  }
+  EXPECT_TRUE(body.is_sleeping());
+  const float x = o.transform().position().x;
+  body.set_velocity({0.05f, 0, 0});
+  EXPECT_FALSE(body.is_sleeping());
+  f.steps(10);
+  EXPECT_GT(o.transform().position().x, x + 0.005f) << "it creeps along";
+}
+
 TEST(RigidBody, FieldsAreReadFromSceneFilesByTheirNames) {
   PhysicsFixture f;
   const char* text = R"({ "objects": [

@@ -44,6 +44,10 @@ TEST_F(FrameFixture, MainCameraIsTheFirstEnabledOneTaggedSo) {
   EXPECT_EQ(Camera::main(), &first);
   first.set_enabled(false);
   EXPECT_EQ(Camera::main(), &second) << "switching cameras";
+  first.set_enabled(true);
+  EXPECT_EQ(Camera::main(), &first) << "the first in scene order, not the last switched on";
+  first.object().set_tag("Untagged");
+  EXPECT_EQ(Camera::main(), &second) << "the tag as it is now";
   second.object().set_active(false);
   EXPECT_EQ(Camera::main(), nullptr);
   (void)other;

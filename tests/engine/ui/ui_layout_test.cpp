@@ -1,7 +1,12 @@
 // Rectangles: anchors, pivots and sizes in a canvas scaled to the screen; local scale.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
+#include "engine/data/path.h"
 #include "engine/data/scene_reader.h"
+#include "engine/ui/slider.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
@@ -159,4 +164,62 @@ TEST(UiLayout, AnAnchorPresetInASceneFileIsRefinedByTheFieldsBesideIt) {
   EXPECT_EQ(r->pivot, Vec2(0, 0)) << "the pivot written beside the preset wins";
   EXPECT_EQ(r->size, Vec2(80, 40));
   EXPECT_EQ(r->anchor(), AnchorPreset::Custom);
+}
+
+// Layouts are kept from frame to frame and only what changed is placed again: after each kind
+// of change, however deep, the next frame must show exactly what a first layout shows.
+TEST(UiLayout, EveryChangeShowsInTheNextFrameAsAFreshLayoutWouldPlaceIt) {
+  UiFixture f;
+  Object& canvas = f.canvas();
+  Object& other = f.canvas("other");
+  Object& panel = f.panel(canvas, "panel", {0, 0}, {400, 200});
+  Object& box = f.element(panel, "box", {0, 0}, {-20, -20});
+  box.get_component<UiRect>()->stretch();
+  Object& row = f.element(box, "row", {0, 40}, {300, 40});
+  Object& deep = f.panel(row, "deep", {-50, 0}, {40, 40});
+  Object& bare = f.world().create_object("bare", &row);  // no rectangle: it takes its parent's
+  Object& volume = f.panel(box, "volume", {0, -40}, {200, 20});
+  Slider& slider = volume.add_component<Slider>();
+  slider.fill_rect = f.element(volume, "fill", {0, 0}, {0, 0}).get_component<UiRect>();
+  f.frame();
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a deep element moves", [&] { deep.get_component<UiRect>()->anchored_position = {60, 5}; }},
+      {"a parent grows: stretched children follow", [&] { panel.get_component<UiRect>()->size = {600, 300}; }},
+      {"a parent is scaled", [&] { box.transform().set_local_scale({0.5f, 2, 1}); }},
+      {"the screen changes", [&] { f.ui.set_screen_size({1920, 1080}); }},
+      {"the canvas follows the width", [&] { canvas.get_component<Canvas>()->match = 0; }},
+      {"a deep element is hidden", [&] { deep.set_active(false); }},
+      {"and shown again", [&] { deep.set_active(true); }},
+      {"an element gets an image", [&] { bare.add_component<Image>(); }},
+      {"its image is switched off", [&] { bare.get_component<Image>()->set_enabled(false); }},
+      {"an element gets a rectangle", [&] { add_ui_rect(bare, {0, 0}, {0, 0}, {0, 0}, {5, 5}, {10, 10}); }},
+      {"an element moves to another canvas", [&] { row.set_parent(&other, false); }},
+      {"a slider's value is written", [&] {
+         WorldReadContext ctx;
+         ASSERT_TRUE(resolve_path(f.world(), "Canvas/panel/box/volume.Slider.value").write(0.75, ctx));
+       }},
+      {"canvases swap places", [&] { canvas.get_component<Canvas>()->sort_order = 5; }},
+      {"nothing", [] {}},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    f.frame();
+    UiSystem fresh;
+    fresh.set_screen_size(f.ui.screen_size());
+    const std::vector<UiNode>& want = fresh.layout(f.world());
+    const std::vector<UiNode>& got = f.ui.nodes();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(got[i].object->name());
+      EXPECT_EQ(got[i].object, want[i].object);
+      EXPECT_EQ(got[i].parent, want[i].parent);
+      EXPECT_EQ(got[i].screen, want[i].screen);
+      EXPECT_EQ(got[i].scale, want[i].scale);
+      EXPECT_EQ(got[i].graphic, want[i].graphic);
+      EXPECT_EQ(got[i].selectable, want[i].selectable);
+    }
+  }
+  EXPECT_NEAR(slider.fill_rect->anchor_max.x, 0.75f, 1e-6);
 }

@@ -115,3 +115,20 @@ TEST(SoundController, ASecondCopyRemovesItsObjectAndTheFirstPlaysOn) {
   EXPECT_TRUE(w.music->is_playing());
   EXPECT_GT(w.music->time(), before) << "not restarted";
 }
+
+TEST(SoundController, TheSoundSwitchMutesTheHouseButLeavesItsOwnEffectsToItsGates) {
+  ServicesWorld w;
+  AudioSource& steps = w.t.world().create_object("Steps").add_component<AudioSource>();
+  AudioSource& voice = w.t.world().create_object("Voice").add_component<AudioSource>();
+  voice.bus = AudioBus::Voice;
+  for (const std::optional<int> sound : {std::optional<int>{}, std::optional<int>{1}, std::optional<int>{0}}) {
+    w.set_switch("IsSoundOn", sound);
+    w.t.frames(1);
+    const float heard = !sound || *sound == 0 ? 1.0f : 0.0f;
+    EXPECT_FLOAT_EQ(w.audio->heard_volume(steps), heard) << "a step in the house, sound " << sound.value_or(-1);
+    EXPECT_FLOAT_EQ(w.audio->heard_volume(voice), heard) << "Morwick's voice, sound " << sound.value_or(-1);
+    // The service's own source is gated per effect (a win's jingle follows the music switch).
+    EXPECT_FLOAT_EQ(w.audio->heard_volume(*w.effects), 1.0f);
+    EXPECT_FLOAT_EQ(w.audio->heard_volume(*w.music), 1.0f);
+  }
+}
