@@ -220,6 +220,9 @@ bool step_scene(ScenarioRun& run, const ScenarioLine& line) {
       return run.malformed(line, "scene NAME [level=N] [mode=easy|pro]");
     }
   }
+  // The menus always leave the clock running (a briefing's pause ends with its level), so a
+  // scene entered straight after a paused one starts at time scale 1 too.
+  engine::set_time_scale(1);
   if (!run.game().enter_scene(line.words[1], level, mode))
     return run.fail(line, "expected scene '" + line.words[1] + "' to load, it did not");
   return true;

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "engine/comfort/comfort_system.h"
+#include "engine/core/clock.h"
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/kit/joystick.h"
 #include "engine/kit/touch_look_area.h"
-#include "engine/core/clock.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"

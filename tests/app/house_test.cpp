@@ -1,9 +1,13 @@
 // The house as Morwick walks it: the navigation mesh of the gameplay scene reaches from the
-// ground floor down the cellar stairs into each cellar room and back, over the stairs.
+// ground floor down the cellar stairs into each cellar room and back, and her basement round
+// runs clear of the walls and furniture.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/nav/navigation.h"
+#include "engine/nav/waypoint_path.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -27,14 +31,21 @@ const Place kCellar[] = {
 
 }  // namespace
 
+struct Gameplay {
+  Gameplay() : game(options()) { EXPECT_TRUE(game.enter_scene("gamePlay", 1, "")); }
+  static app::RunOptions options() {
+    app::RunOptions o;
+    o.headless = true;
+    o.nosound = true;
+    o.temp_data = true;
+    o.content_dir = testing_support::content_dir();
+    return o;
+  }
+  app::Game game;
+};
+
 TEST(House, MorwickCanWalkFromTheHallDownToEveryCellarRoomAndBack) {
-  app::RunOptions o;
-  o.headless = true;
-  o.nosound = true;
-  o.temp_data = true;
-  o.content_dir = testing_support::content_dir();
-  app::Game game(o);
-  ASSERT_TRUE(game.enter_scene("gamePlay", 1, ""));
+  Gameplay g;
   const NavigationSystem* nav = navigation();
   ASSERT_NE(nav, nullptr);
   ASSERT_TRUE(nav->has_mesh());
@@ -61,4 +72,31 @@ TEST(House, MorwickCanWalkFromTheHallDownToEveryCellarRoomAndBack) {
       }
     }
   }
+}
+
+// Her basement round goes from waypoint to waypoint in straight lines: each leg must be one
+// she could walk, clear of walls and furniture (the mesh's own way between its ends is straight).
+TEST(House, EveryLegOfTheBasementRoundIsClearOfWallsAndFurniture) {
+  Gameplay g;
+  const NavigationSystem* nav = navigation();
+  ASSERT_NE(nav, nullptr);
+  const Object* route = g.game.world().find("MorwickPaths/BasementPath");
+  ASSERT_NE(route, nullptr);
+  const Path* path = route->get_component<Path>();
+  ASSERT_NE(path, nullptr);
+  const std::vector<Vec3> points = path->waypoints();
+  ASSERT_GT(points.size(), 10u);
+  float lowest = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec3 a = points[i], b = points[(i + 1) % points.size()];
+    lowest = std::min(lowest, a.y);
+    SCOPED_TRACE("from P" + std::to_string(i));
+    std::vector<Vec3> corners;
+    ASSERT_STREQ(nav_status_text(nav->find_path(a, b, corners)), nav_status_text(NavStatus::Ok));
+    float walked = 0;
+    for (size_t c = 0; c + 1 < corners.size(); ++c)
+      walked += glm::length(Vec2(corners[c + 1].x - corners[c].x, corners[c + 1].z - corners[c].z));
+    EXPECT_NEAR(walked, glm::length(Vec2(b.x - a.x, b.z - a.z)), 0.05f) << "the way round is longer: something is in the way";
+  }
+  EXPECT_NEAR(lowest, -2.6f, 1e-3f) << "it goes down to the cellar";
 }
