@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "backends/gl/gl_shaders.h"
 #include "backends/gl/gl_types.h"
@@ -188,6 +189,103 @@ GlRenderer::SceneProgram* GlRenderer::scene_program(Pattern pattern, FogMode fog
   return &s;
 }
 
+GlRenderer::LightMix GlRenderer::mix_of(uint32_t mask, const std::vector<LightItem>& lights) {
+  LightMix mix;
+  for (size_t i = 0; i < lights.size() && i < static_cast<size_t>(kMaxLights); ++i) {
+    if (!(mask & (1u << i))) continue;
+    const LightType t = lights[i].type;
+    ++(t == LightType::Directional ? mix.directional : t == LightType::Point ? mix.point : mix.spot);
+  }
+  return mix;
+}
+
+void GlRenderer::pieces_of(const DrawItem& d, const std::vector<LightItem>& lights, float cell) {
+  const WorldBox box = world_box(d);
+  light_pieces(box, lights, cell, pieces_,
+               [&](size_t light, const WorldBox& piece) { return occlusion_.blocked(light, piece, box); });
+}
+
+void GlRenderer::warm_up(const RenderFrame& frame) {
+  surface_->make_current();
+  // The walls of a new scene are settled from its first frame on.
+  occlusion_.reset();
+  occlusion_.begin_frame(frame);
+  const FogMode fog = frame.environment.fog.mode;
+  const float cell = gles_ ? 0.0f : kLightCell;
+  // Every program a surface of the scene can be drawn with from where the player is: each
+  // piece's and face's lights, whichever faces are turned to the eye, and the same with one
+  // spot light more or less (the torch switched on or off).
+  struct Need {
+    Pattern pattern;
+    bool glossy;
+    LightMix mix;
+  };
+  std::vector<Need> needs;
+  std::unordered_set<uint32_t> listed;
+  const auto need = [&](const Material& m, LightMix mix) {
+    if (mix.spot < 0 || mix.directional + mix.point + mix.spot > kMaxLights) return;
+    const bool glossy = m.specular > 0.001f;
+    const uint32_t key = static_cast<uint32_t>(m.pattern) | (glossy ? 1u : 0u) << 7 |
+                         static_cast<uint32_t>(mix.directional) << 8 | static_cast<uint32_t>(mix.point) << 12 |
+                         static_cast<uint32_t>(mix.spot) << 16;
+    if (!listed.insert(key).second) return;
+    needs.push_back({m.pattern, glossy, mix});
+  };
+  for (const DrawItem& d : frame.draws) {
+    pieces_of(d, frame.lights, cell);
+    const WorldBox box = world_box(d);
+    for (const LitPiece& piece : pieces_)
+      for (int axis = 0; axis < 3; ++axis)
+        for (const float side : {-1.0f, 1.0f}) {
+          Vec3 eye = box.centre;
+          eye[axis] += side * (box.half[axis] + 1);
+          lit_faces(d, piece.lights, frame.lights, eye, runs_);
+          for (const FaceRun& run : runs_) {
+            LightMix mix = mix_of(run.lights, frame.lights);
+            need(d.material, mix);
+            ++mix.spot;
+            need(d.material, mix);
+            mix.spot -= 2;
+            need(d.material, mix);
+          }
+        }
+  }
+  // llvmpipe compiles a program when a triangle drawn with it first reaches the rasteriser:
+  // each is drawn once, a few pixels at the middle of the view, which the frame's clear then
+  // wipes.
+  const Vec2 scene_size = glm::floor(size_ * (scene_fbo_ ? scene_scale_ : 1.0f));
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo_ ? scene_fbo_ : fbo_);
+  glViewport(0, 0, gl::size_of(scene_size.x), gl::size_of(scene_size.y));
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  if (!gles_)
+    for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glEnable(plane);
+  const GpuMesh& g = meshes_[static_cast<size_t>(MeshShape::Box)];
+  glBindVertexArray(g.vao);
+  const Mat4 tiny = glm::scale(Mat4(1), Vec3(0.02f));
+  const Mat4 identity(1);
+  const glm::mat3 normal(1);
+  const Vec4 unbounded{-LitPiece::kUnbounded, LitPiece::kUnbounded, -LitPiece::kUnbounded, LitPiece::kUnbounded};
+  for (const Need& n : needs) {
+    SceneProgram* program = scene_program(n.pattern, fog, n.glossy, n.mix);
+    if (!program) continue;
+    const SceneUniforms& u = program->u;
+    glUseProgram(program->id);
+    program->pass = 0;  // its camera and air are set again by the next pass
+    glUniformMatrix4fv(u.view_projection, 1, GL_FALSE, gl::ptr(identity));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, gl::ptr(tiny));
+    glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal[0][0]);
+    glUniform4fv(u.clip, 1, &unbounded.x);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  }
+  if (!gles_)
+    for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glDisable(plane);
+  glBindVertexArray(0);
+  log_info("render: {} surface programs made ready for this scene ({} kept in all)", needs.size(), scene_programs_.size());
+}
+
 void GlRenderer::make_framebuffer(Vec2 size, GLuint& fbo, GLuint& color, GLuint& depth) {
   if (fbo) {
     glDeleteTextures(1, &color);
@@ -240,6 +338,7 @@ void GlRenderer::resize(Vec2 size) {
 void GlRenderer::draw(const RenderFrame& frame) {
   surface_->make_current();
   stats_ = {};
+  occlusion_.begin_frame(frame);
   if (font_->version() != glyph_version_) {
     glyph_version_ = font_->version();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -312,7 +411,7 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
   if (!gles_)
     for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glEnable(plane);
   const auto draw_item = [&](const DrawItem& d) {
-    light_pieces(world_box(d), frame.lights, cell, pieces_);
+    pieces_of(d, frame.lights, cell);
     const Material& m = d.material;
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
     const Vec3 scale{glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))};

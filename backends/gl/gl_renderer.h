@@ -24,6 +24,7 @@
 
 #include "backends/gl/font_atlas.h"
 #include "backends/gl/gl_surface.h"
+#include "engine/render/light_occlusion.h"
 #include "engine/render/light_reach.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_frame.h"
@@ -42,6 +43,7 @@ class GlRenderer final : public Renderer {
   Vec2 size() const override { return size_; }
   void resize(Vec2 size) override;
   void draw(const RenderFrame& frame) override;
+  void warm_up(const RenderFrame& frame) override;
   void present() override;
   bool save_png(const std::string& path, std::string& error) override;
   GlyphSource* font() override { return font_.get(); }
@@ -96,6 +98,10 @@ class GlRenderer final : public Renderer {
   };
   /// The program for a surface, built on first use; nullptr (logged once) when it does not build.
   SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, LightMix lights, std::string* error = nullptr);
+  /// How many of each kind the lights of `mask` (bit i: `lights[i]`) are.
+  static LightMix mix_of(uint32_t mask, const std::vector<LightItem>& lights);
+  /// The pieces of `d` with the lights that reach each past the walls (into `pieces_`).
+  void pieces_of(const DrawItem& d, const std::vector<LightItem>& lights, float cell);
 
   std::unique_ptr<GlSurface> surface_;
   std::unique_ptr<FontAtlas> font_;
@@ -119,6 +125,7 @@ class GlRenderer final : public Renderer {
   std::vector<uint32_t> scratch_indices_;
   std::vector<LitPiece> pieces_;
   std::vector<FaceRun> runs_;
+  LightOcclusion occlusion_;
   Stats stats_;
 };
 

@@ -6,7 +6,8 @@
 //   LP_NUM_THREADS=2 build/release/bench/morwick_bench --benchmark_filter=RenderHouseViews
 //
 // `median_ms` and `p95_ms` cover every view (after its first three frames, which build the
-// programs the view needs: `first_frames_max_ms` is the slowest of those); `<view>_ms` is each
+// programs the view needs: `first_frames_max_ms` is the slowest of those; `load_frame_ms` is
+// the level's very first frame, which builds the programs for the whole level); `<view>_ms` is each
 // view's median. `cpu_ms` is the
 // median processor time the process spent on a frame (all its threads: the game's and the
 // rasteriser's): less swayed by other work on a shared machine, so the figure to compare two
@@ -77,6 +78,15 @@ void BM_RenderHouseViews(benchmark::State& state) {
     return;
   }
   if (!adaptive) render->set_scene_scale(static_cast<float>(state.range(0)) / 100.0f);
+  // The level's first frame (behind its briefing) builds what the level will need: timed apart.
+  double load_frame_ms = 0;
+  {
+    game.frame(kStep);
+    const auto a = std::chrono::steady_clock::now();
+    render->render(game.world());
+    gl->finish();
+    load_frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+  }
   // The adaptive resolution is given two seconds of play first, as a player's start would.
   if (adaptive) {
     if (!bench::run_steps(game, kViews[0].steps)) {
@@ -93,6 +103,7 @@ void BM_RenderHouseViews(benchmark::State& state) {
   std::vector<std::vector<double>> per_view(std::size(kViews));
   int draws = 0, triangles = 0, lights = 0;
   double warm_max = 0;
+  std::vector<double> view_warm_max(std::size(kViews), 0);
   for (auto _ : state) {
     for (size_t v = 0; v < std::size(kViews); ++v) {
       if (!bench::run_steps(game, kViews[v].steps)) {
@@ -109,6 +120,7 @@ void BM_RenderHouseViews(benchmark::State& state) {
         const auto b = std::chrono::steady_clock::now();
         if (i < 3) {  // the first frames of a view build its programs: timed apart
           warm_max = std::max(warm_max, std::chrono::duration<double, std::milli>(b - a).count());
+          view_warm_max[v] = std::max(view_warm_max[v], std::chrono::duration<double, std::milli>(b - a).count());
           continue;
         }
         cpu.push_back(process_cpu_ms() - cpu_before);
@@ -129,6 +141,9 @@ void BM_RenderHouseViews(benchmark::State& state) {
   state.counters["cpu_ms"] = percentile(cpu, 0.5);
   state.counters["scale"] = percentile(scales, 0.5);
   state.counters["first_frames_max_ms"] = warm_max;
+  state.counters["load_frame_ms"] = load_frame_ms;
+  // The torch view's first frames: the torch is switched on there.
+  state.counters["torch_on_ms"] = view_warm_max[std::size(kViews) - 1];
   for (size_t v = 0; v < std::size(kViews); ++v)
     state.counters[std::string(kViews[v].name) + "_ms"] = percentile(per_view[v], 0.5);
   const double views = static_cast<double>(state.iterations() * std::size(kViews));

@@ -34,13 +34,14 @@ bool light_reaches(const LightItem& light, const WorldBox& box) {
   return across * cos_edge - along * sin_edge <= radius;
 }
 
-void light_pieces(const WorldBox& box, const std::vector<LightItem>& lights, float cell, std::vector<LitPiece>& out) {
+void light_pieces(const WorldBox& box, const std::vector<LightItem>& lights, float cell, std::vector<LitPiece>& out,
+                  const std::function<bool(size_t, const WorldBox&)>& blocked) {
   out.clear();
   const size_t n = std::min<size_t>(lights.size(), 32);
   const auto reaching = [&](const WorldBox& b) {
     uint32_t mask = 0;
     for (size_t i = 0; i < n; ++i)
-      if (light_reaches(lights[i], b)) mask |= 1u << i;
+      if (light_reaches(lights[i], b) && !(blocked && blocked(i, b))) mask |= 1u << i;
     return mask;
   };
   const auto cuts = [cell](float half) {

@@ -3,6 +3,7 @@
 /// drawn mesh in the world, and a test of a light's range (and a spot's cone) against it.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/render/render_frame.h"
@@ -36,8 +37,11 @@ struct LitPiece {
 /// Cuts `box` into pieces about `cell` metres across along x and z, each with the lights that
 /// reach it (neighbours along x with the same lights are joined), so a long wall or a whole
 /// floor is not shaded everywhere by every lamp near some part of it. A box no larger than a
-/// cell, or a `cell` of 0, is one unbounded piece. At most 32 lights are considered.
-void light_pieces(const WorldBox& box, const std::vector<LightItem>& lights, float cell, std::vector<LitPiece>& out);
+/// cell, or a `cell` of 0, is one unbounded piece. At most 32 lights are considered. `blocked`,
+/// when given, drops a light from a piece it cannot reach past the walls (light index, the
+/// piece's box).
+void light_pieces(const WorldBox& box, const std::vector<LightItem>& lights, float cell, std::vector<LitPiece>& out,
+                  const std::function<bool(size_t, const WorldBox&)>& blocked = {});
 
 /// A run of a mesh's triangles drawn with one set of lights.
 struct FaceRun {

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -195,6 +196,7 @@ bool RenderSystem::screenshot(World& world, const std::string& path, std::string
     return false;
   }
   build_frame(world, frame_);
+  if (std::exchange(warm_up_, false)) r->warm_up(frame_);
   r->draw(frame_);
   return r->save_png(path, error);
 }
@@ -210,6 +212,7 @@ void RenderSystem::render(World& world) {
   if (!r) return;
   const auto start = std::chrono::steady_clock::now();
   build_frame(world, frame_);
+  if (std::exchange(warm_up_, false)) r->warm_up(frame_);
   r->draw(frame_);
   if (adaptive_) {
     // The frame's own work, without the wait for the display that a window adds.
@@ -226,6 +229,7 @@ void RenderSystem::render(World& world) {
 }
 
 void RenderSystem::scene_loaded(World&, Scene& scene) {
+  warm_up_ = true;
   environment_ = {};
   if (const nlohmann::json* section = scene.section("environment")) {
     WorldReadContext ctx;

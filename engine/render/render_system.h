@@ -95,6 +95,7 @@ class RenderSystem final : public System {
   RefList<MeshView> meshes_;
   RefList<ParticleEmitter> particles_;
   RenderFrame frame_;
+  bool warm_up_ = true;  // the first frame of a scene builds what the scene will need
 };
 
 /// The render system of the running world, or nullptr.

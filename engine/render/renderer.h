@@ -20,6 +20,10 @@ class Renderer {
   virtual void resize(Vec2 size) = 0;
   /// Draws a frame into the target.
   virtual void draw(const RenderFrame& frame) = 0;
+  /// Builds now what drawing frames of this scene will need (the programs for each surface's
+  /// lights, and for those with the torch on too), so that the cost falls on the scene's
+  /// first frame, behind its loading or briefing panel, rather than on a frame of play.
+  virtual void warm_up(const RenderFrame& frame) = 0;
   /// Shows the drawn frame (swaps a window's buffers; nothing offscreen).
   virtual void present() = 0;
   /// Waits until the drawn frame is finished (its time is then known).
