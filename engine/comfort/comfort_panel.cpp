@@ -130,7 +130,8 @@ void ComfortPanel::build() {
   add_ui_rect(window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, kWindowRaise}, {kWindowWidth, kWindowHeight});
   Image& panel = window.add_component<Image>();
   panel.sprite = "panel";
-  panel.color = {0.12f, 0.1f, 0.12f, 0.97f};
+  // Opaque, as every modal panel: text of the screen behind must not show through the rows.
+  panel.color = {0.12f, 0.1f, 0.12f, 1};
   Object& title = world().create_object("Title", &window);
   add_ui_rect(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {600, 52});
   add_text(title, "Settings", 36, TextAlign::MiddleCenter);
