@@ -11,6 +11,7 @@
 
 #include "backends/bullet/bullet_convert.h"
 #include "backends/bullet/ray_grid.h"
+#include "backends/bullet/trigger_overlap.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -35,6 +36,7 @@ struct BodyInfo {
   BodyMotion motion = BodyMotion::Static;
   bool trigger = false;
   bool compound = false;  // the colliders are children of a compound shape, by child index
+  bool testable = false;  // trigger_overlap.h answers its overlaps
   int layer = 0;
   uint64_t group = 0;
   std::vector<Collider*> colliders;
@@ -68,6 +70,63 @@ class PairFilter final : public btOverlapFilterCallback {
     const BodyInfo* b = info_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
     return a && b && should_pair(*a, *b);
   }
+};
+
+// Pairs with a trigger leave Bullet's narrowphase (no manifold is ever made for them): during
+// the step's collision detection, on the same candidate pairs and poses Bullet's would see,
+// the exact tests of trigger_overlap.h answer "overlapping or not". Pairs with a shape those
+// tests do not know (meshes) go through Bullet as any other.
+class TriggerDispatcher final : public btCollisionDispatcher {
+ public:
+  explicit TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&near_callback);
+  }
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info, btDispatcher* dispatcher) override {
+    overlaps_.clear();
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+  }
+
+  /// The trigger pairs overlapping at the last collision detection.
+  const std::vector<TouchingPair>& overlaps() const { return overlaps_; }
+
+  /// Drops the pairs of a body that leaves the world.
+  void forget(const BodyInfo& info) {
+    std::erase_if(overlaps_, [&](const TouchingPair& p) {
+      return std::find(info.colliders.begin(), info.colliders.end(), p.a) != info.colliders.end() ||
+             std::find(info.colliders.begin(), info.colliders.end(), p.b) != info.colliders.end();
+    });
+  }
+
+ private:
+  static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const BodyInfo* a = info_of(o0);
+    const BodyInfo* b = info_of(o1);
+    if (a && b && (a->trigger || b->trigger) && a->testable && b->testable) {
+      static_cast<TriggerDispatcher&>(dispatcher).test(*o0, *a, *o1, *b);
+      return;
+    }
+    defaultNearCallback(pair, dispatcher, info);
+  }
+
+  void test(const btCollisionObject& o0, const BodyInfo& a, const btCollisionObject& o1, const BodyInfo& b) {
+    const btTransform& pose0 = o0.getWorldTransform();
+    const btTransform& pose1 = o1.getWorldTransform();
+    bullet::overlapping_children(*o0.getCollisionShape(), pose0, *o1.getCollisionShape(), pose1, [&](int child0, int child1) {
+      Collider* ca = a.collider(child0);
+      Collider* cb = b.collider(child1);
+      if (!ca || !cb) return;
+      // Triggers report no contact; the point and normal are only there to be well defined.
+      const btVector3 between = pose0.getOrigin() - pose1.getOrigin();
+      const btScalar length = between.length();
+      const Vec3 normal = length > btScalar(1e-6) ? to_glm(between / length) : Vec3(0, 1, 0);
+      overlaps_.push_back({ca, cb, to_glm((pose0.getOrigin() + pose1.getOrigin()) * btScalar(0.5)), normal, 0.0f});
+    });
+  }
+
+  std::vector<TouchingPair> overlaps_;
 };
 
 class DrawAdapter final : public btIDebugDraw {
@@ -112,7 +171,7 @@ class BulletBackend final : public PhysicsBackend {
  public:
   BulletBackend() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -167,6 +226,7 @@ class BulletBackend final : public PhysicsBackend {
       release(index);
       return status;
     }
+    s.info.testable = bullet::overlap_testable(*s.shape);
 
     const btTransform pose = to_bt(def.position, glm::normalize(def.rotation));
     const float friction = def.shapes.empty() ? 0.5f : def.shapes[0].shape.friction;
@@ -220,6 +280,7 @@ class BulletBackend final : public PhysicsBackend {
     if (!s) return PhysicsStatus::InvalidHandle;
     leave_rays(h.index);
     unlist_from_layer(h.index);
+    dispatcher_->forget(s->info);
     remove_from_world(*s);
     release(h.index);
     return PhysicsStatus::Ok;
@@ -397,6 +458,8 @@ class BulletBackend final : public PhysicsBackend {
         out.push_back({ca, cb, to_glm(p.getPositionWorldOnB()), to_glm(p.m_normalWorldOnB), p.getDistance()});
       }
     }
+    const std::vector<TouchingPair>& overlaps = dispatcher_->overlaps();
+    out.insert(out.end(), overlaps.begin(), overlaps.end());
   }
 
   bool raycast(Vec3 from, Vec3 to, uint32_t mask, RayResult& out) const override {
@@ -783,7 +846,7 @@ class BulletBackend final : public PhysicsBackend {
   }
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<TriggerDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
