@@ -37,6 +37,7 @@ struct BodyInfo {
   bool trigger = false;
   bool compound = false;  // the colliders are children of a compound shape, by child index
   bool testable = false;  // trigger_overlap.h answers its overlaps
+  uint64_t placed_for_step = 0;  // a kinematic body: the step that follows its last placing
   int layer = 0;
   uint64_t group = 0;
   std::vector<Collider*> colliders;
@@ -129,6 +130,78 @@ class TriggerDispatcher final : public btCollisionDispatcher {
   std::vector<TouchingPair> overlaps_;
 };
 
+// Bullet's world with two of a step's loops over every collision object cut down to the bodies
+// they concern, as a house holds hundreds of static colliders that no step moves. Both give
+// Bullet's results exactly, order included: the order bounds are updated in is the order new
+// pairs are found in, and with it the solver's.
+class HouseWorld final : public btDiscreteDynamicsWorld {
+ public:
+  HouseWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+             btCollisionConfiguration* config, std::vector<btCollisionObject*>& woken_statics)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), woken_(woken_statics) {}
+
+  /// Steps begun so far.
+  uint64_t steps() const { return steps_; }
+  /// A kinematic or dynamic body joins the world (Bullet's own list of such bodies leaves out
+  /// kinematic ones: they have no mass).
+  void add_moving(btRigidBody* body) {
+    addRigidBody(body);
+    movers_.push_back(body);
+    order_stale_ = true;
+  }
+  void remove_moving(btRigidBody* body) {
+    removeRigidBody(body);
+    std::erase(movers_, body);
+    order_stale_ = true;
+  }
+  /// A static collider leaves: the world's order of the others may change.
+  void remove_static(btCollisionObject* object) {
+    removeCollisionObject(object);
+    order_stale_ = true;
+  }
+
+  // Awake objects get new bounds: every moving body, and the static colliders made or placed
+  // since the last step (the others sleep), in the world's order.
+  void updateAabbs() override {
+    if (order_stale_) {
+      std::sort(movers_.begin(), movers_.end(), by_place);
+      order_stale_ = false;
+    }
+    std::sort(woken_.begin(), woken_.end(), by_place);
+    size_t i = 0, j = 0;
+    while (i < movers_.size() || j < woken_.size()) {
+      btCollisionObject* o = j == woken_.size() || (i < movers_.size() && by_place(movers_[i], woken_[j])) ? movers_[i++] : woken_[j++];
+      if (o->isActive()) updateSingleAabb(o);
+    }
+  }
+
+  // A kinematic body's velocity comes from its last pose and this one. A body left alone since
+  // the step after its last placing would only work out again the very numbers it holds.
+  void saveKinematicState(btScalar step) override {
+    ++steps_;
+    const bool same_step = step == last_step_;
+    last_step_ = step;
+    for (btCollisionObject* o : movers_) {
+      btRigidBody* body = btRigidBody::upcast(o);
+      if (!body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+      const BodyInfo* info = info_of(body);
+      if (same_step && info && info->placed_for_step + 1 < steps_) continue;
+      body->saveKinematicState(step);
+    }
+  }
+
+ private:
+  static bool by_place(const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  }
+
+  std::vector<btCollisionObject*>& woken_;
+  std::vector<btCollisionObject*> movers_;  // kinematic and dynamic bodies, in the world's order once sorted
+  bool order_stale_ = true;
+  uint64_t steps_ = 0;
+  btScalar last_step_ = -1;
+};
+
 class DrawAdapter final : public btIDebugDraw {
  public:
   explicit DrawAdapter(std::vector<DebugLine>& out) : out_(out) {}
@@ -174,7 +247,7 @@ class BulletBackend final : public PhysicsBackend {
     dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<HouseWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), woken_);
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
     // Resting static colliders keep their bounds; moved ones are updated one by one.
     world_->setForceUpdateAllAabbs(false);
@@ -259,13 +332,14 @@ class BulletBackend final : public PhysicsBackend {
       if (def.trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
       if (dynamic) {
         apply_dynamics(*body, def.dynamics);
-        world_->addRigidBody(body.get());
+        world_->add_moving(body.get());
         body->setLinearVelocity(to_bt(def.velocity) * body->getLinearFactor());
         body->setAngularVelocity(to_bt(def.angular_velocity) * body->getAngularFactor());
       } else {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
-        world_->addRigidBody(body.get());
+        world_->add_moving(body.get());
+        s.info.placed_for_step = world_->steps() + 1;
       }
       s.object = std::move(body);
     }
@@ -305,6 +379,7 @@ class BulletBackend final : public PhysicsBackend {
       case BodyMotion::Kinematic:
         // The step derives the body's velocity from the last pose to this one.
         o.setWorldTransform(pose);
+        s->info.placed_for_step = world_->steps() + 1;
         break;
       case BodyMotion::Dynamic:
         btRigidBody::upcast(&o)->setCenterOfMassTransform(pose);
@@ -410,7 +485,13 @@ class BulletBackend final : public PhysicsBackend {
   }
 
   void wake(BodyHandle h) override {
-    if (Slot* s = slot(h)) s->object->activate(true);
+    Slot* s = slot(h);
+    if (!s) return;
+    if (s->info.motion == BodyMotion::Static) {
+      wake_static(*s->object);
+    } else {
+      s->object->activate(true);
+    }
   }
 
   void set_gravity(Vec3 gravity) override { world_->setGravity(to_bt(gravity)); }
@@ -748,9 +829,9 @@ class BulletBackend final : public PhysicsBackend {
     if (!s.object) return;
     std::erase(woken_, s.object.get());
     if (btRigidBody* body = btRigidBody::upcast(s.object.get())) {
-      world_->removeRigidBody(body);
+      world_->remove_moving(body);
     } else {
-      world_->removeCollisionObject(s.object.get());
+      world_->remove_static(s.object.get());
     }
   }
 
@@ -849,7 +930,7 @@ class BulletBackend final : public PhysicsBackend {
   std::unique_ptr<TriggerDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<HouseWorld> world_;
   PairFilter filter_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<uint32_t> free_;
