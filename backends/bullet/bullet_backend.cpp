@@ -614,8 +614,8 @@ class BulletBackend final : public PhysicsBackend {
   size_t body_count() const override { return static_cast<size_t>(world_->getNumCollisionObjects()); }
 
  private:
-  // The closest hit along a segment. Boxes and spheres are solved exactly here (the common
-  // case, many times faster than Bullet's general convex cast); other shapes go to Bullet.
+  // The closest hit along a segment. Boxes, spheres and capsules are solved exactly here (the
+  // common case, many times faster than Bullet's general convex cast); other shapes go to Bullet.
   // A ray that starts inside a shape does not hit it.
   struct RayQuery {
     RayQuery(const btVector3& ray_from, const btVector3& ray_to, uint32_t layer_mask)
@@ -646,6 +646,9 @@ class BulletBackend final : public PhysicsBackend {
           break;
         case SPHERE_SHAPE_PROXYTYPE:
           hit = ray_sphere(static_cast<const btSphereShape*>(shape)->getRadius(), pose.getOrigin(), t, n);
+          break;
+        case CAPSULE_SHAPE_PROXYTYPE:
+          hit = ray_capsule(*static_cast<const btCapsuleShape*>(shape), pose, t, n);
           break;
         default: {
           btTransform a, b;
@@ -718,6 +721,41 @@ class BulletBackend final : public PhysicsBackend {
       if (t > 1) return false;
       n = (m + d * t) / radius;
       return true;
+    }
+
+    // A capsule is a cylinder and the spheres at its ends: the ray, starting outside all of
+    // them, enters the capsule where it first enters one.
+    bool ray_capsule(const btCapsuleShape& capsule, const btTransform& pose, btScalar& t, btVector3& n) const {
+      const btScalar radius = capsule.getRadius();
+      const btScalar length = 2 * capsule.getHalfHeight();
+      const btVector3 axis = pose.getBasis().getColumn(capsule.getUpAxis());
+      const btVector3 bottom = pose.getOrigin() - axis * capsule.getHalfHeight();
+      const btVector3 m = from - bottom, d = to - from;
+      const btScalar m_along = m.dot(axis), d_along = d.dot(axis);
+      const btVector3 m_across = m - axis * m_along;
+      if ((m - axis * std::clamp(m_along, btScalar(0), length)).length2() <= radius * radius) return false;  // starts inside
+      bool hit = false;
+      const btVector3 d_across = d - axis * d_along;
+      const btScalar a = d_across.dot(d_across), b = m_across.dot(d_across), c = m_across.dot(m_across) - radius * radius;
+      if (a > btScalar(1e-12) && c > 0 && b < 0 && b * b - a * c >= 0) {
+        const btScalar side = (-b - btSqrt(b * b - a * c)) / a;
+        const btScalar along = m_along + d_along * side;
+        if (side <= 1 && along >= 0 && along <= length) {
+          t = side;
+          n = (m_across + d_across * side) / radius;
+          hit = true;
+        }
+      }
+      for (const btVector3& end : {bottom, bottom + axis * length}) {
+        btScalar te;
+        btVector3 ne;
+        if (ray_sphere(radius, end, te, ne) && (!hit || te < t)) {
+          t = te;
+          n = ne;
+          hit = true;
+        }
+      }
+      return hit;
     }
 
     btVector3 from, to;
