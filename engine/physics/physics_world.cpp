@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/physics/colliders.h"
 
 namespace engine {
 
@@ -304,6 +305,7 @@ void PhysicsWorld::rebuild(Entry& entry) {
     const ColliderShape shape = c->shape(entry.scale_seen);
     c->built_shape_ = shape;
     c->built_trigger_ = c->is_trigger;
+    c->built_fields_ = c->fields();
     if (own && !c->is_trigger) {
       if (shape.kind == ShapeKind::Mesh && !own->is_kinematic) {
         log_error("{}: a MeshCollider cannot move with a dynamic RigidBody; it is left out", object_path(o));
@@ -376,10 +378,13 @@ void PhysicsWorld::sync(Entry& entry) {
     return;
   }
   for (Collider* c : entry.colliders) {
+    const Collider::Fields fields = c->fields();
+    if (fields == c->built_fields_) continue;
     if (c->is_trigger != c->built_trigger_ || !(c->shape(entry.scale_seen) == c->built_shape_)) {
       rebuild(entry);
       return;
     }
+    c->built_fields_ = fields;  // written, but to a shape that is no different
   }
   if (o.layer() != entry.layer_seen) {
     entry.layer_seen = o.layer();

@@ -1,6 +1,7 @@
 // Ray casts and overlap spheres: masks, triggers, colliders that move, leave and come back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -130,6 +131,54 @@ TEST(Raycast, ReportsWhichColliderOfABodyWasHit) {
   f.steps(1);
   ASSERT_TRUE(f.physics.raycast({1, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
+// The world compares each collider's fields with those it was built from at every step; each
+// field of each shape must be among them.
+TEST(Raycast, EveryShapeFieldWrittenAfterRegistrationReshapesAtTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<Collider&(Object&)> make;
+    std::function<void(Collider&)> change;
+    float before, after;  // distance from the origin along +z to a shape around (0, 0, 5)
+  };
+  const std::vector<Case> cases = {
+      {"box size", [](Object& o) -> Collider& { return o.add_component<BoxCollider>(); },
+       [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 1, 3}; }, 4.5f, 3.5f},
+      {"box center", [](Object& o) -> Collider& { return o.add_component<BoxCollider>(); },
+       [](Collider& c) { c.center = {0, 0, -1}; }, 4.5f, 3.5f},
+      {"sphere radius", [](Object& o) -> Collider& { return o.add_component<SphereCollider>(); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }, 4.5f, 3.0f},
+      {"capsule direction", [](Object& o) -> Collider& { return o.add_component<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = Axis::Z; }, 4.5f, 4.0f},
+      {"capsule height",
+       [](Object& o) -> Collider& {
+         auto& c = o.add_component<CapsuleCollider>();
+         c.direction = Axis::Z;
+         return c;
+       },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4; }, 4.0f, 3.0f},
+      {"capsule radius", [](Object& o) -> Collider& { return o.add_component<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1; }, 4.5f, 4.0f},
+  };
+  for (const Case& k : cases) {
+    for (const bool moving : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (moving ? ", on a kinematic body" : ", static"));
+      PhysicsFixture f;
+      Object& o = f.world().create_object("shape");
+      o.transform().set_position({0, 0, 5});
+      Collider& c = k.make(o);
+      if (moving) f.body(o, true);
+      f.steps(1);
+      RaycastHit hit;
+      ASSERT_TRUE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+      EXPECT_NEAR(hit.distance, k.before, 5e-3f);  // a ray meets a capsule to a few millimetres
+      k.change(c);
+      f.steps(1);
+      ASSERT_TRUE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+      EXPECT_NEAR(hit.distance, k.after, 5e-3f);
+    }
+  }
 }
 
 TEST(OverlapSphere, FindsCollidersOnTheMaskInRegistrationOrder) {
