@@ -31,23 +31,30 @@ constexpr float kFarAway = 10000.0f;
 }  // namespace
 
 /// What the world keeps per object that has registered colliders or a rigid body.
-struct PhysicsWorld::Entry {
+struct alignas(64) PhysicsWorld::Entry {
   struct Single {
     Collider* collider;
     BodyHandle handle;
     Vec3 center;  // offset from the object's origin, scaled
   };
+  // What every step reads of every entry comes first, to share a cache line.
   Object* object = nullptr;
+  Object* parent_seen = nullptr;
+  RigidBody* body = nullptr;
+  std::vector<Collider*> colliders;  // registration order
+  // The change clock when the pose was last known to equal the one seen: until something on the
+  // chain is written again, the pose cannot differ and the matrices need not be built.
+  uint64_t stamp_seen = 0;
+  int layer_seen = 0;
+  bool kinematic_built = false;
+  bool dynamic = false;
+  bool dirty = false;
+
   size_t index = 0;
   uint64_t group = 0;
-  std::vector<Collider*> colliders;  // registration order
-  RigidBody* body = nullptr;
-  bool dirty = false;
   // What was built, and the state it was built from.
   BodyHandle solid;  // the rigid body with every solid collider (when `body`)
-  bool dynamic = false;
   std::vector<Single> singles;  // triggers, and every collider of an object without a body
-  Object* parent_seen = nullptr;
   Vec3 velocity_before_step{0, 0, 0};  // a contact's relative velocity is the one of the impact
   // The transform as last seen: a root's local values are its world pose; below a parent the
   // world matrix tells.
@@ -59,13 +66,7 @@ struct PhysicsWorld::Entry {
   // Damping per second, worked out again only when the drag changes.
   float drag_seen = -1, angular_drag_seen = -1;
   float linear_damping = 0, angular_damping = 0;
-  int layer_seen = 0;
-  bool kinematic_built = false;
   BodyDynamics dynamics_applied;
-
-  // The change clock when the pose was last known to equal the one seen: until something on the
-  // chain is written again, the pose cannot differ and the matrices need not be built.
-  uint64_t stamp_seen = 0;
 
   bool moved(const Transform& t) {
     if (t.chain_stamp() <= stamp_seen) return false;
