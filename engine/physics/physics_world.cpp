@@ -438,9 +438,9 @@ void PhysicsWorld::physics_step(World&, float step) {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i]->dynamic && !backend_->sleeping(entries_[i]->solid)) write_back(*entries_[i]);
 
-  std::vector<Event> events;
-  find_events(events);
-  for (const Event& e : events) deliver(e);
+  events_.clear();
+  find_events(events_);
+  for (const Event& e : events_) deliver(e);
 }
 
 // ---- pairs and callbacks ------------------------------------------------------------------
@@ -452,8 +452,8 @@ void PhysicsWorld::purge_pairs(const Collider& collider) {
 void PhysicsWorld::find_events(std::vector<Event>& events) {
   touching_.clear();
   backend_->touching_pairs(touching_);
-  std::vector<Event> now;
-  now.reserve(touching_.size());
+  std::vector<Event>& now = touching_now_;
+  now.clear();
   for (const TouchingPair& tp : touching_) {
     if (!tp.a || !tp.b || tp.a == tp.b) continue;
     Event e;
@@ -475,8 +475,8 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
             now.end());
 
   // Walk the old and new sorted lists side by side: new pairs enter, vanished ones exit.
-  std::vector<Pair> next;
-  next.reserve(now.size());
+  std::vector<Pair>& next = pairs_next_;
+  next.clear();
   size_t i = 0, j = 0;
   while (i < pairs_.size() || j < now.size()) {
     if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j].pair)) {
@@ -492,7 +492,7 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
       ++j;
     }
   }
-  pairs_ = std::move(next);
+  pairs_.swap(next);
 }
 
 bool PhysicsWorld::still_paired(const Pair& pair) const {
