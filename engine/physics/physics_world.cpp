@@ -507,7 +507,7 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
   now.clear();
   for (const TouchingPair& tp : touching_) {
     if (!tp.a || !tp.b || tp.a == tp.b) continue;
-    Event e;
+    Event& e = now.emplace_back();  // made in place: a copy of one made aside stalls on its stores
     e.contact = tp;
     if (tp.a->serial_ > tp.b->serial_) {
       std::swap(e.contact.a, e.contact.b);
@@ -518,7 +518,6 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
     e.pair.first = e.pair.a->serial_;
     e.pair.second = e.pair.b->serial_;
     e.pair.trigger = e.pair.a->built_trigger_ || e.pair.b->built_trigger_;
-    now.push_back(e);
   }
   // Sorted by pair through their places in `now`: an event is too large to move about.
   std::vector<uint32_t>& order = touching_order_;
