@@ -13,9 +13,11 @@ void AnimationSystem::remove(AnimationController& controller) { controllers_.rem
 
 void AnimationSystem::update(World&, float delta) {
   // Snapshots: an animation event may enable or disable animated objects.
-  for (const auto& p : players_.snapshot())
+  players_.snapshot(players_walk_);
+  for (const auto& p : players_walk_)
     if (ClipPlayer* player = p.get(); player && player->is_live()) player->advance(delta);
-  for (const auto& c : controllers_.snapshot())
+  controllers_.snapshot(controllers_walk_);
+  for (const auto& c : controllers_walk_)
     if (AnimationController* controller = c.get(); controller && controller->is_live()) controller->advance(delta);
 }
 

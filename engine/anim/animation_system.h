@@ -3,6 +3,8 @@
 /// controller by the frame's game time, in the order they were enabled, and poses their
 /// objects. Game time, so a frozen game (time scale 0) freezes its animations too.
 
+#include <vector>
+
 #include "engine/core/ref_list.h"
 #include "engine/core/system.h"
 
@@ -23,6 +25,9 @@ class AnimationSystem final : public System {
  private:
   RefList<ClipPlayer> players_;
   RefList<AnimationController> controllers_;
+  // This frame's walk, kept between frames.
+  std::vector<Ref<ClipPlayer>> players_walk_;
+  std::vector<Ref<AnimationController>> controllers_walk_;
 };
 
 }  // namespace engine

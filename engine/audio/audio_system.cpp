@@ -53,7 +53,8 @@ void AudioSystem::refresh(const AudioSource& s) {
 }
 
 void AudioSystem::update(World& world, float) {
-  for (const auto& r : sources_.snapshot())
+  sources_.snapshot(sources_walk_);
+  for (const auto& r : sources_walk_)
     if (const AudioSource* s = r.get(); s && s->is_live()) refresh(*s);
   // Real time: a frozen game still hears its music.
   output_->update(mixer_, world.clock().unscaled_delta);

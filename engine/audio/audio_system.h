@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
@@ -52,6 +53,7 @@ class AudioSystem final : public System {
   std::unique_ptr<AudioOutput> output_;
   Mixer mixer_;
   RefList<AudioSource> sources_;
+  std::vector<Ref<AudioSource>> sources_walk_;  // this frame's sources, kept between frames
   bool paused_ = false;
   float volume_ = 1;
   float master_ = 1;

@@ -24,6 +24,11 @@ class RefList {
     std::erase_if(items_, [](const Ref<T>& r) { return !r; });
     return items_;
   }
+  /// The same into `out`, whose room is kept: a walk every frame then allocates nothing.
+  void snapshot(std::vector<Ref<T>>& out) {
+    std::erase_if(items_, [](const Ref<T>& r) { return !r; });
+    out.assign(items_.begin(), items_.end());
+  }
 
  private:
   std::vector<Ref<T>> items_;

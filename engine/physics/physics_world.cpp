@@ -655,12 +655,18 @@ bool PhysicsWorld::line_of_sight(Vec3 eye, const Object& target, LayerMask block
 
 std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask, bool include_triggers) {
   std::vector<Collider*> out;
-  if (!(radius >= 0) || !std::isfinite(radius)) return out;
+  overlap_sphere(center, radius, mask, include_triggers, out);
+  return out;
+}
+
+void PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask, bool include_triggers,
+                                  std::vector<Collider*>& out) {
+  out.clear();
+  if (!(radius >= 0) || !std::isfinite(radius)) return;
   flush();
   backend_->overlap_sphere(center, radius, mask.bits, include_triggers, out);
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
 }
 
 void PhysicsWorld::set_gravity(Vec3 gravity) {

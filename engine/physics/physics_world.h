@@ -55,6 +55,8 @@ class PhysicsWorld final : public System, public DebugDrawSource {
   /// Colliders on a layer of `mask` that overlap the sphere, in registration order. Triggers
   /// only when `include_triggers`.
   std::vector<Collider*> overlap_sphere(Vec3 center, float radius, LayerMask mask, bool include_triggers = false);
+  /// The same into `out` (emptied first), for a caller that asks every frame and keeps it.
+  void overlap_sphere(Vec3 center, float radius, LayerMask mask, bool include_triggers, std::vector<Collider*>& out);
   /// Every layer except one named "Ignore Raycast" in the build's layer list.
   LayerMask default_layers() const;
 

@@ -202,7 +202,8 @@ bool RenderSystem::screenshot(World& world, const std::string& path, std::string
 }
 
 void RenderSystem::update(World&, float delta) {
-  for (const auto& r : particles_.snapshot())
+  particles_.snapshot(particles_walk_);
+  for (const auto& r : particles_walk_)
     if (ParticleEmitter* p = r.get(); p && p->is_live()) p->simulate(delta);
   if (input().key_down(Key::F3)) debug_lines_ = !debug_lines_;
 }

@@ -94,6 +94,7 @@ class RenderSystem final : public System {
   RefList<Light> lights_;
   RefList<MeshView> meshes_;
   RefList<ParticleEmitter> particles_;
+  std::vector<Ref<ParticleEmitter>> particles_walk_;  // this frame's emitters, kept between frames
   RenderFrame frame_;
   bool warm_up_ = true;  // the first frame of a scene builds what the scene will need
 };

@@ -22,7 +22,7 @@ void Fireball::on_start() {
 
 void Fireball::on_late_frame() {
   engine::ParticleEmitter& emitter = *_emitter;
-  std::vector<engine::Particle> particles;
+  std::vector<engine::Particle>& particles = particles_;
   const int count = emitter.read_particles(particles);
   if (count == 0) return;
   const float max_count = static_cast<float>(emitter.max_particles);

@@ -3,6 +3,8 @@
 // particle is sized along `curve` over its life, faded by its place in the buffer, and spun one
 // way or the other by that same place.
 
+#include <vector>
+
 #include "engine/anim/curve.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -24,4 +26,7 @@ class Fireball final : public engine::Component {
   void on_late_frame() override;
 
   static void describe(engine::SchemaBuilder<Fireball>& s);
+
+ private:
+  std::vector<engine::Particle> particles_;  // this frame's, kept: it is read every frame
 };

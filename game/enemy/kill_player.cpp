@@ -63,7 +63,8 @@ void KillPlayer::FindVisibleTargets() {
   if (!physics) return;
   const engine::Vec3 eye = transform().position();
   const engine::Vec3 forward = transform().forward();
-  for (engine::Collider* c : physics->overlap_sphere(eye, viewRadius, targetMask)) {
+  physics->overlap_sphere(eye, viewRadius, targetMask, false, in_reach_);
+  for (engine::Collider* c : in_reach_) {
     engine::Object& seen = c->object();
     const engine::Vec3 to = seen.transform().position() - eye;
     const float length = glm::length(to);

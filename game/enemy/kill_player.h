@@ -69,4 +69,6 @@ class KillPlayer final : public engine::Component {
  private:
   /// The capture's steps after its log line.
   void capture();
+
+  std::vector<engine::Collider*> in_reach_;  // this frame's sphere search, kept: it runs every frame
 };
