@@ -53,8 +53,9 @@ bool GlRenderer::init(std::string& error) {
   if (!scene_program(Pattern::None, FogMode::None, true, {1, 1, 1}, &error)) return false;
   particle_.id = gl::build_program(gl::kParticleVertex, gl::kParticleFragment, gles, error);
   line_.id = particle_.id ? gl::build_program(gl::kLineVertex, gl::kLineFragment, gles, error) : 0;
-  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error) : 0;
-  if (!ui_.id) return false;
+  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n") : 0;
+  ui_text_.id = ui_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 1\n") : 0;
+  if (!ui_text_.id) return false;
 
   for (int i = 0; i < kMeshShapeCount; ++i) {
     const MeshData& m = mesh_of(static_cast<MeshShape>(i));
@@ -155,7 +156,7 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &scene_depth_);
     glDeleteFramebuffers(1, &scene_fbo_);
   }
-  for (Program* p : {&particle_, &line_, &ui_}) glDeleteProgram(p->id);
+  for (Program* p : {&particle_, &line_, &ui_, &ui_text_}) glDeleteProgram(p->id);
   for (auto& [key, p] : scene_programs_)
     if (p.id) glDeleteProgram(p.id);
 }
@@ -561,10 +562,11 @@ void GlRenderer::draw_lines(const RenderFrame& frame, const CameraPass& pass) {
 void GlRenderer::draw_ui(const RenderFrame& frame) {
   const UiDrawList& ui = frame.ui;
   if (ui.indices.empty()) return;
-  glUseProgram(ui_.id);
-  glUniform2f(ui_.loc("u_screen"), size_.x, size_.y);
-  glUniform1i(ui_.loc("u_texture"), 0);
-  const GLint glyphs = ui_.loc("u_glyphs");
+  for (const Program* p : {&ui_, &ui_text_}) {
+    glUseProgram(p->id);
+    glUniform2f(p->loc("u_screen"), size_.x, size_.y);
+    glUniform1i(p->loc("u_texture"), 0);
+  }
   glBindVertexArray(ui_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
   glBufferData(GL_ARRAY_BUFFER, gl::bytes(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data(), GL_STREAM_DRAW);
@@ -578,8 +580,8 @@ void GlRenderer::draw_ui(const RenderFrame& frame) {
   for (const UiBatch& b : ui.batches) {
     if (b.index_count == 0) continue;
     const bool text = b.texture == UiTexture::Glyphs;
+    glUseProgram(text ? ui_text_.id : ui_.id);
     glBindTexture(GL_TEXTURE_2D, text ? glyph_texture_ : sprite_texture_);
-    glUniform1i(glyphs, text ? 1 : 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, gl::offset(b.first_index * sizeof(uint32_t)));
     ++stats_.draw_calls;
     stats_.triangles += static_cast<int>(b.index_count / 3);

@@ -238,15 +238,20 @@ void main() {
 }
 )";
 
+// Built twice, for the sprite atlas and for the glyphs (GLYPHS 1: coverage in red): a
+// software rasteriser pays for both sides of a choice made per pixel.
 const char* const kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
-uniform int u_glyphs;
 out vec4 frag;
 void main() {
   vec4 t = texture(u_texture, v_uv);
-  frag = u_glyphs == 1 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+#if GLYPHS
+  frag = vec4(v_color.rgb, v_color.a * t.r);
+#else
+  frag = v_color * t;
+#endif
 }
 )";
 
