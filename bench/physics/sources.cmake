@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES physics_bench.cpp)
+set(FOLDER_SOURCES physics_bench.cpp dense_room_bench.cpp)

@@ -68,6 +68,7 @@ class Collider : public Component {
   void on_disable() override;
 
  protected:
+  explicit Collider(ShapeKind kind) : kind_(kind) {}
   /// A shape of `kind` with this collider's centre and surface.
   ColliderShape base_shape(ShapeKind kind, Vec3 scale) const;
   template <class T>
@@ -80,10 +81,24 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  /// The fields a shape is made from, as written (before the object's scale). The physics
+  /// world compares them at every step: far cheaper than making the shape to compare it.
+  struct Fields {
+    bool trigger = false;
+    Vec3 center{0, 0, 0};
+    float friction = 0, bounciness = 0;
+    Vec4 own{0, 0, 0, 0};  // the kind's own sizes
+    uint64_t version = 0;  // a mesh's
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  Fields fields() const;  // colliders.h: it reads the kind's own fields
+
+  const ShapeKind kind_;
   PhysicsWorld* physics_ = nullptr;
   uint64_t serial_ = 0;  ///< registration order: the stable order of callbacks
   ColliderShape built_shape_;
   bool built_trigger_ = false;
+  Fields built_fields_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 /// A box of `size` (full edge lengths) around `center`.
 class BoxCollider final : public Collider {
  public:
+  BoxCollider() : Collider(ShapeKind::Box) {}
   /// Edge lengths in the object's frame.
   Vec3 size{1, 1, 1};
 
@@ -21,6 +22,7 @@ class BoxCollider final : public Collider {
 /// A sphere of `radius` around `center` (scaled by the largest scale axis).
 class SphereCollider final : public Collider {
  public:
+  SphereCollider() : Collider(ShapeKind::Sphere) {}
   /// Metres in the object's frame.
   float radius = 0.5f;
 
@@ -31,6 +33,7 @@ class SphereCollider final : public Collider {
 /// A capsule along `direction`: `height` end to end, `radius` around the axis.
 class CapsuleCollider final : public Collider {
  public:
+  CapsuleCollider() : Collider(ShapeKind::Capsule) {}
   /// Around the axis.
   float radius = 0.5f;
   /// End to end along the axis.
@@ -48,6 +51,7 @@ class CapsuleCollider final : public Collider {
 /// fields and call `mesh_changed`) so the physics world rebuilds it.
 class MeshCollider final : public Collider {
  public:
+  MeshCollider() : Collider(ShapeKind::Mesh) {}
   /// Vertex positions in the object's frame.
   std::vector<Vec3> vertices;
   /// Three indices into `vertices` per triangle.
@@ -62,7 +66,28 @@ class MeshCollider final : public Collider {
   static void describe(SchemaBuilder<MeshCollider>& s);
 
  private:
+  friend class Collider;
   uint64_t version_ = 1;
 };
+
+inline Collider::Fields Collider::fields() const {
+  Fields f{is_trigger, center, friction, bounciness};
+  switch (kind_) {
+    case ShapeKind::Box: f.own = Vec4(static_cast<const BoxCollider*>(this)->size, 0); break;
+    case ShapeKind::Sphere: f.own.x = static_cast<const SphereCollider*>(this)->radius; break;
+    case ShapeKind::Capsule: {
+      const auto* c = static_cast<const CapsuleCollider*>(this);
+      f.own = Vec4(c->radius, c->height, static_cast<float>(c->direction), 0);
+      break;
+    }
+    case ShapeKind::Mesh: {
+      const auto* m = static_cast<const MeshCollider*>(this);
+      f.own = Vec4(static_cast<float>(m->vertices.size()), static_cast<float>(m->triangles.size()), 0, 0);
+      f.version = m->version_;
+      break;
+    }
+  }
+  return f;
+}
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/physics/colliders.h"
 
 namespace engine {
 
@@ -30,23 +31,30 @@ constexpr float kFarAway = 10000.0f;
 }  // namespace
 
 /// What the world keeps per object that has registered colliders or a rigid body.
-struct PhysicsWorld::Entry {
+struct alignas(64) PhysicsWorld::Entry {
   struct Single {
     Collider* collider;
     BodyHandle handle;
     Vec3 center;  // offset from the object's origin, scaled
   };
+  // What every step reads of every entry comes first, to share a cache line.
   Object* object = nullptr;
+  Object* parent_seen = nullptr;
+  RigidBody* body = nullptr;
+  std::vector<Collider*> colliders;  // registration order
+  // The change clock when the pose was last known to equal the one seen: until something on the
+  // chain is written again, the pose cannot differ and the matrices need not be built.
+  uint64_t stamp_seen = 0;
+  int layer_seen = 0;
+  bool kinematic_built = false;
+  bool dynamic = false;
+  bool dirty = false;
+
   size_t index = 0;
   uint64_t group = 0;
-  std::vector<Collider*> colliders;  // registration order
-  RigidBody* body = nullptr;
-  bool dirty = false;
   // What was built, and the state it was built from.
   BodyHandle solid;  // the rigid body with every solid collider (when `body`)
-  bool dynamic = false;
   std::vector<Single> singles;  // triggers, and every collider of an object without a body
-  Object* parent_seen = nullptr;
   Vec3 velocity_before_step{0, 0, 0};  // a contact's relative velocity is the one of the impact
   // The transform as last seen: a root's local values are its world pose; below a parent the
   // world matrix tells.
@@ -58,13 +66,7 @@ struct PhysicsWorld::Entry {
   // Damping per second, worked out again only when the drag changes.
   float drag_seen = -1, angular_drag_seen = -1;
   float linear_damping = 0, angular_damping = 0;
-  int layer_seen = 0;
-  bool kinematic_built = false;
   BodyDynamics dynamics_applied;
-
-  // The change clock when the pose was last known to equal the one seen: until something on the
-  // chain is written again, the pose cannot differ and the matrices need not be built.
-  uint64_t stamp_seen = 0;
 
   bool moved(const Transform& t) {
     if (t.chain_stamp() <= stamp_seen) return false;
@@ -304,6 +306,7 @@ void PhysicsWorld::rebuild(Entry& entry) {
     const ColliderShape shape = c->shape(entry.scale_seen);
     c->built_shape_ = shape;
     c->built_trigger_ = c->is_trigger;
+    c->built_fields_ = c->fields();
     if (own && !c->is_trigger) {
       if (shape.kind == ShapeKind::Mesh && !own->is_kinematic) {
         log_error("{}: a MeshCollider cannot move with a dynamic RigidBody; it is left out", object_path(o));
@@ -376,10 +379,13 @@ void PhysicsWorld::sync(Entry& entry) {
     return;
   }
   for (Collider* c : entry.colliders) {
+    const Collider::Fields fields = c->fields();
+    if (fields == c->built_fields_) continue;
     if (c->is_trigger != c->built_trigger_ || !(c->shape(entry.scale_seen) == c->built_shape_)) {
       rebuild(entry);
       return;
     }
+    c->built_fields_ = fields;  // written, but to a shape that is no different
   }
   if (o.layer() != entry.layer_seen) {
     entry.layer_seen = o.layer();
@@ -432,9 +438,9 @@ void PhysicsWorld::physics_step(World&, float step) {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i]->dynamic && !backend_->sleeping(entries_[i]->solid)) write_back(*entries_[i]);
 
-  std::vector<Event> events;
-  find_events(events);
-  for (const Event& e : events) deliver(e);
+  events_.clear();
+  find_events(events_);
+  for (const Event& e : events_) deliver(e);
 }
 
 // ---- pairs and callbacks ------------------------------------------------------------------
@@ -446,8 +452,8 @@ void PhysicsWorld::purge_pairs(const Collider& collider) {
 void PhysicsWorld::find_events(std::vector<Event>& events) {
   touching_.clear();
   backend_->touching_pairs(touching_);
-  std::vector<Event> now;
-  now.reserve(touching_.size());
+  std::vector<Event>& now = touching_now_;
+  now.clear();
   for (const TouchingPair& tp : touching_) {
     if (!tp.a || !tp.b || tp.a == tp.b) continue;
     Event e;
@@ -469,8 +475,8 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
             now.end());
 
   // Walk the old and new sorted lists side by side: new pairs enter, vanished ones exit.
-  std::vector<Pair> next;
-  next.reserve(now.size());
+  std::vector<Pair>& next = pairs_next_;
+  next.clear();
   size_t i = 0, j = 0;
   while (i < pairs_.size() || j < now.size()) {
     if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j].pair)) {
@@ -486,7 +492,7 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
       ++j;
     }
   }
-  pairs_ = std::move(next);
+  pairs_.swap(next);
 }
 
 bool PhysicsWorld::still_paired(const Pair& pair) const {

@@ -137,7 +137,10 @@ class PhysicsWorld final : public System, public DebugDrawSource {
   std::unordered_map<const Object*, Entry*> by_object_;
   std::vector<Entry*> dirty_;
   std::vector<Pair> pairs_;  // sorted
+  // Kept from step to step so that a step allocates nothing.
   std::vector<TouchingPair> touching_;
+  std::vector<Event> touching_now_, events_;
+  std::vector<Pair> pairs_next_;
   uint64_t next_serial_ = 1;
   size_t collider_count_ = 0;
   Vec3 gravity_{0, -9.81f, 0};

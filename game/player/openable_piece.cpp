@@ -23,5 +23,10 @@ void OpenablePiece::settle_rotation(engine::Quat target) {
 
 void OpenablePiece::settle_hinge(bool tilted, float open_angle, float close_angle) {
   const float angle = open ? open_angle : close_angle;
-  settle_rotation(hinge_pose(tilted, angle));
+  if (!(angle == pose_angle_) || tilted != pose_tilted_) {
+    pose_ = hinge_pose(tilted, angle);
+    pose_angle_ = angle;
+    pose_tilted_ = tilted;
+  }
+  settle_rotation(pose_);
 }

@@ -4,6 +4,8 @@
 // frame. The pieces themselves (doors, cabinet and almirah doors, drawers) only say which pose
 // belongs to which state.
 
+#include <limits>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -44,4 +46,10 @@ class OpenablePiece : public engine::Component {
   static void describe_piece(engine::SchemaBuilder<T>& s) {
     s.field("open", &T::open).field("smooth", &T::smooth);
   }
+
+ private:
+  // The pose of the angle settled toward last: a piece asks for the same one every frame.
+  float pose_angle_ = std::numeric_limits<float>::quiet_NaN();
+  bool pose_tilted_ = false;
+  engine::Quat pose_{1, 0, 0, 0};
 };

@@ -1,6 +1,7 @@
 // Ray casts and overlap spheres: masks, triggers, colliders that move, leave and come back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -132,6 +133,54 @@ TEST(Raycast, ReportsWhichColliderOfABodyWasHit) {
   EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
 
+// The world compares each collider's fields with those it was built from at every step; each
+// field of each shape must be among them.
+TEST(Raycast, EveryShapeFieldWrittenAfterRegistrationReshapesAtTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<Collider&(Object&)> make;
+    std::function<void(Collider&)> change;
+    float before, after;  // distance from the origin along +z to a shape around (0, 0, 5)
+  };
+  const std::vector<Case> cases = {
+      {"box size", [](Object& o) -> Collider& { return o.add_component<BoxCollider>(); },
+       [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 1, 3}; }, 4.5f, 3.5f},
+      {"box center", [](Object& o) -> Collider& { return o.add_component<BoxCollider>(); },
+       [](Collider& c) { c.center = {0, 0, -1}; }, 4.5f, 3.5f},
+      {"sphere radius", [](Object& o) -> Collider& { return o.add_component<SphereCollider>(); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }, 4.5f, 3.0f},
+      {"capsule direction", [](Object& o) -> Collider& { return o.add_component<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = Axis::Z; }, 4.5f, 4.0f},
+      {"capsule height",
+       [](Object& o) -> Collider& {
+         auto& c = o.add_component<CapsuleCollider>();
+         c.direction = Axis::Z;
+         return c;
+       },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4; }, 4.0f, 3.0f},
+      {"capsule radius", [](Object& o) -> Collider& { return o.add_component<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1; }, 4.5f, 4.0f},
+  };
+  for (const Case& k : cases) {
+    for (const bool moving : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (moving ? ", on a kinematic body" : ", static"));
+      PhysicsFixture f;
+      Object& o = f.world().create_object("shape");
+      o.transform().set_position({0, 0, 5});
+      Collider& c = k.make(o);
+      if (moving) f.body(o, true);
+      f.steps(1);
+      RaycastHit hit;
+      ASSERT_TRUE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+      EXPECT_NEAR(hit.distance, k.before, 5e-3f);  // a ray meets a capsule to a few millimetres
+      k.change(c);
+      f.steps(1);
+      ASSERT_TRUE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+      EXPECT_NEAR(hit.distance, k.after, 5e-3f);
+    }
+  }
+}
+
 TEST(OverlapSphere, FindsCollidersOnTheMaskInRegistrationOrder) {
   // A few colliders on the mask are tested one by one, a crowd through the broadphase: the
   // answers must be the same.
@@ -217,79 +266,96 @@ TEST(Collider, TrianglesCoverTheShapeAndFaceOutward) {
   }
 }
 
+// Also where clutter crowds a corner, whose cells the grid makes finer.
 TEST(Raycast, AgreesWithABruteForceCheckAsCollidersMoveAndGo) {
-  PhysicsFixture f;
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> spread(-15, 15), size(0.2f, 2.5f), unit(0, 1);
-  struct Shape {
-    Object* object;
-    bool ball;
-  };
-  std::vector<Shape> shapes;
-  for (int i = 0; i < 300; ++i) {
-    const Vec3 at(spread(rng), size(rng), spread(rng));
-    if (i % 5 == 0) {
-      shapes.push_back({&f.ball("ball", at, size(rng) * 0.5f), true});
-    } else {
-      shapes.push_back({&f.box("box", at, {size(rng), size(rng), size(rng)}), false});
-    }
-  }
-  f.box("floor", {0, -0.5f, 0}, {40, 1, 40});
-  auto check = [&](const char* when) {
-    SCOPED_TRACE(when);
-    std::uniform_real_distribution<float> angle(0, 6.2831853f);
-    for (int r = 0; r < 300; ++r) {
-      const Vec3 from(spread(rng), size(rng), spread(rng));
-      const float a = angle(rng);
-      const Vec3 dir = glm::normalize(Vec3(std::sin(a), unit(rng) - 0.7f, std::cos(a)));
-      // The closest shape the ray enters from outside, within 12 m.
-      Collider* expected = nullptr;
-      float best = 12;
-      f.world().each_object([&](Object& o) {
-        Collider* c = o.get_component<Collider>();
-        if (!c || !c->is_live()) return;
-        const Vec3 p = o.transform().position();
-        float t = -1;
-        if (auto* s = dynamic_cast<SphereCollider*>(c)) {
-          const Vec3 m = from - p;
-          const float b = glm::dot(m, dir), cc = glm::dot(m, m) - s->radius * s->radius;
-          if (cc > 0 && b < 0 && b * b - cc >= 0) t = -b - std::sqrt(b * b - cc);
-        } else if (auto* bx = dynamic_cast<BoxCollider*>(c)) {
-          const Vec3 lo = p - bx->size * 0.5f, hi = p + bx->size * 0.5f;
-          float near = 0, far = 1e9f;
-          bool inside_all = true;
-          for (int k = 0; k < 3; ++k) {
-            inside_all = inside_all && from[k] > lo[k] && from[k] < hi[k];
-            float t1 = (lo[k] - from[k]) / dir[k], t2 = (hi[k] - from[k]) / dir[k];
-            if (t1 > t2) std::swap(t1, t2);
-            near = std::max(near, t1);
-            far = std::min(far, t2);
-          }
-          if (!inside_all && near <= far) t = near;
-        }
-        if (t >= 0 && t < best) {
-          best = t;
-          expected = c;
-        }
-      });
-      RaycastHit hit;
-      f.physics.raycast(from, dir, hit, 12, LayerMask::everything());
-      ASSERT_EQ(hit.collider.get(), expected) << "ray " << r;
-      if (expected) {
-        EXPECT_NEAR(hit.distance, best, 2e-3f) << "ray " << r;
+  for (const bool cluttered : {false, true}) {
+    SCOPED_TRACE(cluttered ? "a cluttered corner" : "scattered");
+    PhysicsFixture f;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> spread(-15, 15), size(0.2f, 2.5f), unit(0, 1);
+    std::uniform_real_distribution<float> corner(4, 7), small(0.05f, 0.4f);
+    struct Shape {
+      Object* object;
+      bool ball;
+    };
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 300; ++i) {
+      const Vec3 at(spread(rng), size(rng), spread(rng));
+      if (i % 5 == 0) {
+        shapes.push_back({&f.ball("ball", at, size(rng) * 0.5f), true});
+      } else {
+        shapes.push_back({&f.box("box", at, {size(rng), size(rng), size(rng)}), false});
       }
     }
-  };
-  check("all standing");
-  // Few enough changes that the grid is not rebuilt: the changed ones are checked one by one.
-  for (int i = 0; i < 10; ++i) shapes[static_cast<size_t>(i)].object->transform().translate({3, 0, 1}, Space::World);
-  for (int i = 10; i < 20; ++i) f.world().destroy(*shapes[static_cast<size_t>(i)].object);
-  for (int i = 20; i < 30; ++i) f.body(*shapes[static_cast<size_t>(i)].object, true);
-  f.steps(1);
-  check("some moved, gone, or made kinematic");
-  for (int i = 30; i < 100; ++i) shapes[static_cast<size_t>(i)].object->transform().translate({0, 0, -2}, Space::World);
-  f.steps(1);
-  check("many moved: the grid is built again");
+    if (cluttered) {
+      for (int i = 0; i < 600; ++i) {
+        const Vec3 at(corner(rng), small(rng) * 4, corner(rng));
+        if (i % 5 == 0) {
+          f.ball("pebble", at, small(rng) * 0.5f);
+        } else {
+          f.box("crate", at, {small(rng), small(rng), small(rng)});
+        }
+      }
+    }
+    f.box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    auto check = [&](const char* when) {
+      SCOPED_TRACE(when);
+      std::uniform_real_distribution<float> angle(0, 6.2831853f);
+      for (int r = 0; r < 300; ++r) {
+        // Half the rays start among the clutter, when there is some.
+        const Vec3 from = cluttered && r % 2 ? Vec3(corner(rng), small(rng) * 4, corner(rng))
+                                             : Vec3(spread(rng), size(rng), spread(rng));
+        const float a = angle(rng);
+        const Vec3 dir = glm::normalize(Vec3(std::sin(a), unit(rng) - 0.7f, std::cos(a)));
+        // The closest shape the ray enters from outside, within 12 m.
+        Collider* expected = nullptr;
+        float best = 12;
+        f.world().each_object([&](Object& o) {
+          Collider* c = o.get_component<Collider>();
+          if (!c || !c->is_live()) return;
+          const Vec3 p = o.transform().position();
+          float t = -1;
+          if (auto* s = dynamic_cast<SphereCollider*>(c)) {
+            const Vec3 m = from - p;
+            const float b = glm::dot(m, dir), cc = glm::dot(m, m) - s->radius * s->radius;
+            if (cc > 0 && b < 0 && b * b - cc >= 0) t = -b - std::sqrt(b * b - cc);
+          } else if (auto* bx = dynamic_cast<BoxCollider*>(c)) {
+            const Vec3 lo = p - bx->size * 0.5f, hi = p + bx->size * 0.5f;
+            float near = 0, far = 1e9f;
+            bool inside_all = true;
+            for (int k = 0; k < 3; ++k) {
+              inside_all = inside_all && from[k] > lo[k] && from[k] < hi[k];
+              float t1 = (lo[k] - from[k]) / dir[k], t2 = (hi[k] - from[k]) / dir[k];
+              if (t1 > t2) std::swap(t1, t2);
+              near = std::max(near, t1);
+              far = std::min(far, t2);
+            }
+            if (!inside_all && near <= far) t = near;
+          }
+          if (t >= 0 && t < best) {
+            best = t;
+            expected = c;
+          }
+        });
+        RaycastHit hit;
+        f.physics.raycast(from, dir, hit, 12, LayerMask::everything());
+        ASSERT_EQ(hit.collider.get(), expected) << "ray " << r;
+        if (expected) {
+          EXPECT_NEAR(hit.distance, best, 2e-3f) << "ray " << r;
+        }
+      }
+    };
+    check("all standing");
+    // Few enough changes that the grid is not rebuilt: the changed ones are checked one by one.
+    for (int i = 0; i < 10; ++i) shapes[static_cast<size_t>(i)].object->transform().translate({3, 0, 1}, Space::World);
+    for (int i = 10; i < 20; ++i) f.world().destroy(*shapes[static_cast<size_t>(i)].object);
+    for (int i = 20; i < 30; ++i) f.body(*shapes[static_cast<size_t>(i)].object, true);
+    f.steps(1);
+    check("some moved, gone, or made kinematic");
+    for (int i = 30; i < 100; ++i) shapes[static_cast<size_t>(i)].object->transform().translate({0, 0, -2}, Space::World);
+    f.steps(1);
+    check("many moved: the grid is built again");
+  }
 }
 
 namespace {
