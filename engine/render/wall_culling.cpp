@@ -14,6 +14,10 @@ constexpr float kNothing = std::numeric_limits<float>::infinity();
 /// read back with rounding, never hide the wall.
 constexpr float kDepthMargin = 1e-6f;
 
+/// A cell's index from a coordinate in cells, kept within int's range (a point by the near
+/// plane lands far off the view).
+int to_cell(float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); }
+
 /// The eight corners of `draw`'s mesh box in clip space.
 std::array<Vec4, 8> clip_corners(const Mat4& view_projection, const DrawItem& draw) {
   const Vec3 h = mesh_of(draw.mesh).half_extent;
@@ -39,6 +43,8 @@ void WallCulling::begin(const Mat4& view_projection) {
 
 void WallCulling::add_wall(const DrawItem& draw, Vec3 eye) {
   const std::array<Vec4, 8> c = clip_corners(view_projection_, draw);
+  // A box flat along some axis has no inside to turn faces from (and no inverse).
+  if (std::abs(glm::determinant(glm::mat3(draw.model))) < 1e-9f) return;
   const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(draw.model)));
   const Vec3 centre = Vec3(draw.model[3]);
   const Vec3 h = mesh_of(draw.mesh).half_extent;
@@ -86,8 +92,9 @@ void WallCulling::add_polygon(const std::array<Vec4, 4>& corners) {
   if (std::abs(normal.z) < 1e-6f) return;  // seen edge on: covers no cell whole
   const float turn = normal.z > 0 ? 1.0f : -1.0f;
   const auto depth_at = [&](float x, float y) { return p[0].z - (normal.x * (x - p[0].x) + normal.y * (y - p[0].y)) / normal.z; };
-  const int x0 = std::max(0, static_cast<int>(std::ceil(low.x))), x1 = std::min(kWidth, static_cast<int>(std::floor(high.x)));
-  const int y0 = std::max(0, static_cast<int>(std::ceil(low.y))), y1 = std::min(kHeight, static_cast<int>(std::floor(high.y)));
+  if (!std::isfinite(low.x + low.y + high.x + high.y + normal.x + normal.y + normal.z)) return;
+  const int x0 = std::max(0, to_cell(std::ceil(low.x))), x1 = std::min(kWidth, to_cell(std::floor(high.x)));
+  const int y0 = std::max(0, to_cell(std::ceil(low.y))), y1 = std::min(kHeight, to_cell(std::floor(high.y)));
   if (x1 - x0 < 1 || y1 - y0 < 1) return;
   // Which cell corners lie inside (strictly); a cell is covered when its four corners are.
   const int cw = x1 - x0 + 1;
@@ -126,8 +133,9 @@ bool WallCulling::hidden(const DrawItem& draw) const {
     nearest = std::min(nearest, ndc.z);
   }
   const auto cell = [](float ndc, int cells) { return (ndc * 0.5f + 0.5f) * static_cast<float>(cells); };
-  const int x0 = static_cast<int>(std::floor(cell(low.x, kWidth))), x1 = static_cast<int>(std::ceil(cell(high.x, kWidth)));
-  const int y0 = static_cast<int>(std::floor(cell(low.y, kHeight))), y1 = static_cast<int>(std::ceil(cell(high.y, kHeight)));
+  if (!std::isfinite(low.x + low.y + high.x + high.y + nearest)) return false;
+  const int x0 = to_cell(std::floor(cell(low.x, kWidth))), x1 = to_cell(std::ceil(cell(high.x, kWidth)));
+  const int y0 = to_cell(std::floor(cell(low.y, kHeight))), y1 = to_cell(std::ceil(cell(high.y, kHeight)));
   if (x1 <= 0 || y1 <= 0 || x0 >= kWidth || y0 >= kHeight) return false;  // the frustum's to judge
   for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
     for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x)

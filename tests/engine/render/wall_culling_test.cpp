@@ -77,6 +77,10 @@ TEST(WallCulling, ARoomBehindAShutWallIsNotDrawnAndOneSeenThroughADoorwayIs) {
   };
   for (const Case& c : cases) EXPECT_EQ(kept(c.house, c.draw), c.drawn) << c.what;
 
+  Hallway flat(false);
+  flat.draws[1] = block({-5, 0, 5}, {5, 3, 5});
+  EXPECT_TRUE(kept(flat, chair_ahead)) << "a wall of no thickness is left alone (it has no inside)";
+
   Hallway glass(false);
   glass.draws[1].material.color.a = 0.5f;
   EXPECT_TRUE(kept(glass, chair_ahead)) << "a chair behind a pane of glass as large as the wall";
