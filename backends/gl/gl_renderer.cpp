@@ -220,17 +220,19 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
     Pattern pattern;
     bool glossy;
     LightMix mix;
+    bool blended;
   };
   std::vector<Need> needs;
   std::unordered_set<uint32_t> listed;
   const auto need = [&](const Material& m, LightMix mix) {
     if (mix.spot < 0 || mix.directional + mix.point + mix.spot > kMaxLights) return;
     const bool glossy = m.specular > 0.001f;
+    const bool blended = m.color.a < 0.999f;
     const uint32_t key = static_cast<uint32_t>(m.pattern) | (glossy ? 1u : 0u) << 7 |
                          static_cast<uint32_t>(mix.directional) << 8 | static_cast<uint32_t>(mix.point) << 12 |
-                         static_cast<uint32_t>(mix.spot) << 16;
+                         static_cast<uint32_t>(mix.spot) << 16 | (blended ? 1u : 0u) << 20;
     if (!listed.insert(key).second) return;
-    needs.push_back({m.pattern, glossy, mix});
+    needs.push_back({m.pattern, glossy, mix, blended});
   };
   for (const DrawItem& d : frame.draws) {
     pieces_of(d, frame.lights, cell);
@@ -251,16 +253,22 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
           }
         }
   }
-  // llvmpipe compiles a program when a triangle drawn with it first reaches the rasteriser:
-  // each is drawn once, a few pixels at the middle of the view, which the frame's clear then
-  // wipes.
+  // llvmpipe compiles a program when a triangle drawn with it first reaches the rasteriser,
+  // and again for each depth and blending state it is drawn with: each is drawn once, in the
+  // state the pass will draw it in, a few pixels at the middle of the view (over a cleared
+  // depth, so they pass its test), which the frame's clear then wipes.
   const Vec2 scene_size = glm::floor(size_ * (scene_fbo_ ? scene_scale_ : 1.0f));
   glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo_ ? scene_fbo_ : fbo_);
   glViewport(0, 0, gl::size_of(scene_size.x), gl::size_of(scene_size.y));
   glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (!gles_)
     for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glEnable(plane);
   const GpuMesh& g = meshes_[static_cast<size_t>(MeshShape::Box)];
@@ -279,8 +287,18 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
     glUniformMatrix4fv(u.model, 1, GL_FALSE, gl::ptr(tiny));
     glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal[0][0]);
     glUniform4fv(u.clip, 1, &unbounded.x);
+    // As the pass draws them: opaque surfaces write depth, blended ones blend over it.
+    if (n.blended) {
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
   if (!gles_)
     for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glDisable(plane);
   glBindVertexArray(0);
