@@ -55,7 +55,9 @@ bool GlRenderer::init(std::string& error) {
   line_.id = particle_.id ? gl::build_program(gl::kLineVertex, gl::kLineFragment, gles, error) : 0;
   ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n") : 0;
   ui_text_.id = ui_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 1\n") : 0;
-  if (!ui_text_.id) return false;
+  stretch_.id = ui_text_.id ? gl::build_program(gl::kStretchVertex, gl::kStretchFragment, gles, error) : 0;
+  if (!stretch_.id) return false;
+  glGenVertexArrays(1, &stretch_vao_);
 
   for (int i = 0; i < kMeshShapeCount; ++i) {
     const MeshData& m = mesh_of(static_cast<MeshShape>(i));
@@ -156,7 +158,8 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &scene_depth_);
     glDeleteFramebuffers(1, &scene_fbo_);
   }
-  for (Program* p : {&particle_, &line_, &ui_, &ui_text_}) glDeleteProgram(p->id);
+  for (Program* p : {&particle_, &line_, &ui_, &ui_text_, &stretch_}) glDeleteProgram(p->id);
+  glDeleteVertexArrays(1, &stretch_vao_);
   for (auto& [key, p] : scene_programs_)
     if (p.id) glDeleteProgram(p.id);
 }
@@ -319,6 +322,8 @@ void GlRenderer::make_framebuffer(Vec2 size, GLuint& fbo, GLuint& color, GLuint&
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   glGenRenderbuffers(1, &depth);
   glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -388,14 +393,22 @@ void GlRenderer::draw(const RenderFrame& frame) {
     draw_particles(frame, pass);
     draw_lines(frame, pass);
   }
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, gl::size_of(scene_size.x), gl::size_of(scene_size.y), 0, 0, gl::size_of(size_.x),
-                      gl::size_of(size_.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  }
   glViewport(0, 0, gl::size_of(size_.x), gl::size_of(size_.y));
+  if (scaled) {
+    // Drawn as a plain textured triangle rather than a framebuffer blit: llvmpipe's blit runs a
+    // general program per pixel, a single filtered read takes its quicker path.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(stretch_.id);
+    glUniform1i(stretch_.loc("u_scene"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_color_);
+    glBindVertexArray(stretch_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.draw_calls;
+  }
   draw_ui(frame);
   glBindVertexArray(0);
 }

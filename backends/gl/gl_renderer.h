@@ -116,6 +116,9 @@ class GlRenderer final : public Renderer {
   uint64_t pass_count_ = 0;
   // The UI's sprites and its text are drawn by two programs.
   Program particle_, line_, ui_, ui_text_;
+  // Stretches the smaller 3D view over the frame.
+  Program stretch_;
+  GLuint stretch_vao_ = 0;
   std::array<GpuMesh, kMeshShapeCount> meshes_{};
   GLuint sprite_texture_ = 0, glyph_texture_ = 0;
   uint64_t glyph_version_ = 0;

@@ -261,6 +261,24 @@ void main() {
 }
 )";
 
+// The 3D view drawn smaller, stretched over the whole frame: one triangle covering it, its
+// corners made from the vertex's number (no buffer), read with linear filtering.
+const char* const kStretchVertex = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 4.0 : 0.0, gl_VertexID == 2 ? 4.0 : 0.0) - 1.0;
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kStretchFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+out vec4 frag;
+void main() { frag = texture(u_scene, v_uv); }
+)";
+
 namespace {
 GLuint compile(GLenum kind, const char* body, bool gles, const std::string& defines, std::string& error) {
   const std::string source = std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
