@@ -12,11 +12,7 @@
 namespace engine::handles {
 
 namespace {
-struct Slot {
-  Tracked* target = nullptr;
-  uint32_t generation = 1;
-  uint32_t next_free = 0;
-};
+using detail::Slot;
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: the null handle
   uint32_t free_head = 0;
@@ -37,6 +33,8 @@ Handle acquire(Tracked* target) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    detail::g_slots = t.slots.data();
+    detail::g_slot_count = static_cast<uint32_t>(t.slots.size());
   }
   t.slots[index].target = target;
   ++t.live;
@@ -53,13 +51,6 @@ void release(Handle h) {
   s.next_free = t.free_head;
   t.free_head = h.index;
   --t.live;
-}
-
-Tracked* resolve(Handle h) {
-  const Table& t = table();
-  if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[h.index];
-  return s.generation == h.generation ? s.target : nullptr;
 }
 
 uint32_t live_count() { return table().live; }

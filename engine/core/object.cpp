@@ -18,6 +18,7 @@ Object::~Object() {
   // Children and components go first, while this object is still whole.
   children_.clear();
   components_.clear();
+  if (transform_.listed_) std::erase(world_->moves_, &transform_);
 }
 
 void Object::set_active(bool active) {
@@ -140,6 +141,9 @@ void Object::set_parent(Object* parent, bool keep_world) {
 
   parent_ = parent;
   transform_.mark_changed();
+  // Whoever watches this pose must hear of moves of the new chain above it, too.
+  if (transform_.watched())
+    for (Object* p = parent; p; p = p->parent_) p->transform_.watch_moves();
   if (parent) {
     if (parent->scene_ != scene_) visit([parent](Object& o) { o.scene_ = parent->scene_; });
     parent->children_.push_back(std::move(self));

@@ -35,7 +35,13 @@ class Object final : public Tracked {
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void set_layer(int layer) { layer_ = layer; }
+  void set_layer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    ++layer_clock_;
+  }
+  /// Counts layer changes of every object so far: unchanged, no object's layer changed.
+  static uint64_t layer_clock() { return layer_clock_; }
   /// The id the object had in its scene or prefab file ("" for objects made in code).
   const std::string& file_id() const { return file_id_; }
   void set_file_id(std::string id) { file_id_ = std::move(id); }
@@ -137,6 +143,8 @@ class Object final : public Tracked {
   std::string tag_ = "Untagged";
   std::string file_id_;
   int layer_ = 0;
+  // One clock for every object: the engine's objects live on one thread.
+  static inline uint64_t layer_clock_ = 0;
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
   bool destroying_ = false;

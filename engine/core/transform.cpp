@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -31,6 +32,11 @@ Mat4 Transform::local_matrix() const {
 Mat4 Transform::world_matrix() const {
   const Transform* p = parent();
   return p ? p->world_matrix() * local_matrix() : local_matrix();
+}
+
+void Transform::list_move() {
+  listed_ = true;
+  object_->world().moves_.push_back(this);
 }
 
 uint64_t Transform::chain_stamp() const {

@@ -73,9 +73,22 @@ class Transform {
   /// already holds is no change (doors settled on their hinge write theirs every frame).
   uint64_t chain_stamp() const;
   /// Stamps a change this transform cannot see itself (its object moved to another parent).
-  void mark_changed() { changed_ = ++change_clock_; }
+  void mark_changed() {
+    changed_ = ++change_clock_;
+    if (watched_ && !listed_) list_move();
+  }
+  /// From now on, the first write after each `World::take_moves` puts this transform on its
+  /// world's list of moves. A system that keeps copies of poses watches the transform of each
+  /// pose it keeps and every one above it, and then need not look at the others; a watched
+  /// object moved to another parent makes its new chain watched too.
+  void watch_moves() { watched_ = true; }
+  /// True once `watch_moves` was called.
+  bool watched() const { return watched_; }
 
  private:
+  friend class World;
+  friend class Object;
+  void list_move();
   template <class V>
   void change(V& field, const V& value) {
     if (field == value) return;
@@ -86,6 +99,8 @@ class Transform {
   static inline uint64_t change_clock_ = 0;
   Object* object_;
   uint64_t changed_ = ++change_clock_;
+  bool watched_ = false;
+  bool listed_ = false;  // on the world's list of moves
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};

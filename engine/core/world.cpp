@@ -47,6 +47,12 @@ World::~World() {
   if (g_current == this) g_current = previous_current_;
 }
 
+void World::take_moves(std::vector<Transform*>& out) {
+  out.swap(moves_);
+  moves_.clear();
+  for (Transform* t : out) t->listed_ = false;
+}
+
 bool World::load_build_config() {
   const std::string file = (std::filesystem::path(def_.content_dir) / "config" / "build.json").string();
   auto text = read_text_file(file);

@@ -150,6 +150,9 @@ class World {
   uint64_t tree_version() const { return tree_version_; }
   /// Something `tree_version` follows changed (an object became active or inactive).
   void note_tree_changed() { tree_version_ = ++tree_clock_; }
+  /// Hands over the watched transforms written since the last call (see
+  /// `Transform::watch_moves`), each once, in the order of their first write.
+  void take_moves(std::vector<Transform*>& out);
   /// Queues a component for `on_start` before its first frame.
   void queue_start(Component& component);
   /// True while the world runs the frame hooks (used by asserts on tree changes).
@@ -216,6 +219,9 @@ class World {
   mutable std::vector<std::pair<const void*, void*>> found_systems_;  // find_system's answers
 
   HookList frame_list_, physics_list_, late_list_;
+  friend class Transform;
+  friend class Object;
+  std::vector<Transform*> moves_;  // watched transforms written since `take_moves`
   std::vector<Handle> start_queue_;
   std::vector<Handle> destroy_objects_;
   std::vector<Handle> destroy_components_;

@@ -49,6 +49,7 @@ struct alignas(64) PhysicsWorld::Entry {
   bool kinematic_built = false;
   bool dynamic = false;
   bool dirty = false;
+  bool stirred = false;  // on this step's list to sync
 
   size_t index = 0;
   uint64_t group = 0;
@@ -117,11 +118,13 @@ PhysicsWorld::Entry& PhysicsWorld::entry_for(Object& object) {
   entry->group = next_serial_++;
   by_object_[&object] = entry.get();
   entries_.push_back(std::move(entry));
+  step_lists_stale_ = true;
   return *entries_.back();
 }
 
 void PhysicsWorld::drop_entry(Entry& entry) {
   destroy_bodies(entry);
+  step_lists_stale_ = true;
   if (entry.dirty) std::erase(dirty_, &entry);
   by_object_.erase(entry.object);
   const size_t i = entry.index;
@@ -152,6 +155,7 @@ void PhysicsWorld::add(Collider& collider) {
   collider.serial_ = next_serial_++;
   e.colliders.push_back(&collider);
   ++collider_count_;
+  step_lists_stale_ = true;
   // A collider of a rigid body joins the body's shape; a lone one only needs its own body.
   mark_dirty(e);
 }
@@ -164,6 +168,7 @@ void PhysicsWorld::remove(Collider& collider) {
   collider.physics_ = nullptr;
   --collider_count_;
   std::erase(e->colliders, &collider);
+  step_lists_stale_ = true;
   purge_pairs(collider);
   auto single = std::find_if(e->singles.begin(), e->singles.end(), [&](const Entry::Single& s) { return s.collider == &collider; });
   if (single != e->singles.end()) {
@@ -186,6 +191,7 @@ void PhysicsWorld::add(RigidBody& body) {
   }
   e.body = &body;
   body.physics_ = this;
+  step_lists_stale_ = true;
   destroy_bodies(e);
   mark_dirty(e);
   mark_subtree_dirty(body.object());
@@ -198,6 +204,7 @@ void PhysicsWorld::remove(RigidBody& body) {
   if (!e || e->body != &body) return;
   destroy_bodies(*e);  // keeps the velocity in the component
   e->body = nullptr;
+  step_lists_stale_ = true;
   mark_subtree_dirty(body.object());
   if (e->colliders.empty()) {
     drop_entry(*e);
@@ -265,6 +272,8 @@ BodyDynamics PhysicsWorld::dynamics_of(const RigidBody& body, Entry& entry) cons
 void PhysicsWorld::rebuild(Entry& entry) {
   destroy_bodies(entry);
   Object& o = *entry.object;
+  // Whatever moves this pose from now on is listed (see `gather_stirred`).
+  for (Object* p = &o; p; p = p->parent()) p->transform().watch_moves();
   const Transform& t = o.transform();
   const Vec3 position = t.position();
   const Quat rotation = t.rotation();
@@ -422,15 +431,60 @@ void PhysicsWorld::write_back(Entry& entry) {
 
 void PhysicsWorld::begin_frame(World& world) { default_layers_ = LayerMask{world.build().default_layers()}; }
 
+void PhysicsWorld::make_step_lists() {
+  step_lists_stale_ = false;
+  bodies_.clear();
+  quiet_.clear();
+  for (auto& e : entries_) {
+    if (e->body) {
+      bodies_.push_back(e.get());
+    } else {
+      for (Collider* c : e->colliders) quiet_.push_back({c, e.get()});
+    }
+  }
+}
+
+void PhysicsWorld::stir(Entry& entry) {
+  if (entry.stirred) return;
+  entry.stirred = true;
+  stirred_.push_back(&entry);
+}
+
+void PhysicsWorld::stir_below(Object& moved) {
+  if (Entry* e = find_entry(moved)) stir(*e);
+  for (size_t i = 0; i < moved.child_count(); ++i) {
+    Object& child = moved.child(i);
+    if (child.transform().watched()) stir_below(child);
+  }
+}
+
+void PhysicsWorld::gather_stirred() {
+  if (step_lists_stale_) make_step_lists();
+  world_.take_moves(moves_);
+  stirred_.clear();
+  if (Object::layer_clock() != layer_clock_seen_) {
+    layer_clock_seen_ = Object::layer_clock();
+    for (auto& e : entries_) stir(*e);
+    return;
+  }
+  for (Entry* e : bodies_) stir(*e);
+  for (Transform* t : moves_) stir_below(t->object());
+  for (const Quiet& q : quiet_)
+    if (!(q.collider->fields() == q.collider->built_fields_)) stir(*q.entry);
+  // In the order of the entries, as a walk of them all would sync them.
+  std::sort(stirred_.begin(), stirred_.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
+}
+
 void PhysicsWorld::physics_step(World&, float step) {
   step_ = step;
   flush();
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = *entries_[i];
-    sync(e);
-    if (e.dynamic) {
+  gather_stirred();
+  for (Entry* e : stirred_) {
+    e->stirred = false;
+    sync(*e);
+    if (e->dynamic) {
       Vec3 angular;
-      backend_->velocity(e.solid, e.velocity_before_step, angular);
+      backend_->velocity(e->solid, e->velocity_before_step, angular);
     }
   }
   backend_->step(step);

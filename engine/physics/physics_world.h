@@ -122,6 +122,10 @@ class PhysicsWorld final : public System, public DebugDrawSource {
   void destroy_bodies(Entry& entry);
   void rebuild(Entry& entry);
   void sync(Entry& entry);
+  void make_step_lists();
+  void stir(Entry& entry);
+  void stir_below(Object& moved);
+  void gather_stirred();
   void write_back(Entry& entry);
   void adopt_existing();
   BodyHandle built_body(const RigidBody& body, bool dynamic_only);
@@ -136,6 +140,19 @@ class PhysicsWorld final : public System, public DebugDrawSource {
   std::vector<std::unique_ptr<Entry>> entries_;
   std::unordered_map<const Object*, Entry*> by_object_;
   std::vector<Entry*> dirty_;
+  // What a step looks at. Entries with a body are synced every step; the others only when a
+  // transform on their chain was written, one of their colliders' fields changed, or any
+  // object's layer did: until then their sync would find nothing to do.
+  struct Quiet {
+    Collider* collider;
+    Entry* entry;
+  };
+  std::vector<Entry*> bodies_;
+  std::vector<Quiet> quiet_;
+  bool step_lists_stale_ = true;
+  uint64_t layer_clock_seen_ = 0;
+  std::vector<Transform*> moves_;
+  std::vector<Entry*> stirred_;
   std::vector<Pair> pairs_;  // sorted
   // Kept from step to step so that a step allocates nothing.
   std::vector<TouchingPair> touching_;

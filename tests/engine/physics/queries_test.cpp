@@ -437,4 +437,33 @@ TEST(Raycast, FollowsAColliderMovedThroughItsAncestors) {
   elsewhere.transform().set_local_scale({1, 1, 1});  // written, but the same pose
   f.steps(1);
   EXPECT_TRUE(hit_at({10, 0, 0}));
+
+  elsewhere.transform().set_position({20, 0, 0});
+  f.steps(1);
+  EXPECT_TRUE(hit_at({20, 0, 0})) << "the new grandparent is followed too";
+
+  // Moved under a parent nobody followed yet, which moves before the step.
+  Object& another = f.world().create_object("another");
+  parent.set_parent(&another, false);
+  another.transform().set_position({-10, 0, 0});
+  f.steps(1);
+  EXPECT_TRUE(hit_at({-10, 0, 0}));
+  another.transform().set_position({-20, 0, 0});
+  f.steps(1);
+  EXPECT_TRUE(hit_at({-20, 0, 0}));
+  f.world().destroy(another);
+  f.steps(1);
+  EXPECT_FALSE(hit_at({-20, 0, 0})) << "gone with its grandparent";
+}
+
+TEST(Raycast, ALayerChangedAfterRegistrationReachesTheMasksAtTheNextStep) {
+  PhysicsFixture f;
+  Object& wall = f.box("wall", {0, 0, 5}, {2, 2, 0.2f});
+  f.steps(1);
+  const LayerMask player{1u << f.layer("Player")};
+  RaycastHit hit;
+  EXPECT_FALSE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 10, player));
+  wall.set_layer(f.layer("Player"));
+  f.steps(1);
+  EXPECT_TRUE(f.physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 10, player));
 }
