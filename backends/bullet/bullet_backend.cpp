@@ -11,6 +11,7 @@
 
 #include "backends/bullet/bullet_convert.h"
 #include "backends/bullet/ray_grid.h"
+#include "backends/bullet/trigger_overlap.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -35,6 +36,8 @@ struct BodyInfo {
   BodyMotion motion = BodyMotion::Static;
   bool trigger = false;
   bool compound = false;  // the colliders are children of a compound shape, by child index
+  bool testable = false;  // trigger_overlap.h answers its overlaps
+  uint64_t placed_for_step = 0;  // a kinematic body: the step that follows its last placing
   int layer = 0;
   uint64_t group = 0;
   std::vector<Collider*> colliders;
@@ -68,6 +71,135 @@ class PairFilter final : public btOverlapFilterCallback {
     const BodyInfo* b = info_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
     return a && b && should_pair(*a, *b);
   }
+};
+
+// Pairs with a trigger leave Bullet's narrowphase (no manifold is ever made for them): during
+// the step's collision detection, on the same candidate pairs and poses Bullet's would see,
+// the exact tests of trigger_overlap.h answer "overlapping or not". Pairs with a shape those
+// tests do not know (meshes) go through Bullet as any other.
+class TriggerDispatcher final : public btCollisionDispatcher {
+ public:
+  explicit TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&near_callback);
+  }
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info, btDispatcher* dispatcher) override {
+    overlaps_.clear();
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+  }
+
+  /// The trigger pairs overlapping at the last collision detection.
+  const std::vector<TouchingPair>& overlaps() const { return overlaps_; }
+
+  /// Drops the pairs of a body that leaves the world.
+  void forget(const BodyInfo& info) {
+    std::erase_if(overlaps_, [&](const TouchingPair& p) {
+      return std::find(info.colliders.begin(), info.colliders.end(), p.a) != info.colliders.end() ||
+             std::find(info.colliders.begin(), info.colliders.end(), p.b) != info.colliders.end();
+    });
+  }
+
+ private:
+  static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const BodyInfo* a = info_of(o0);
+    const BodyInfo* b = info_of(o1);
+    if (a && b && (a->trigger || b->trigger) && a->testable && b->testable) {
+      static_cast<TriggerDispatcher&>(dispatcher).test(*o0, *a, *o1, *b);
+      return;
+    }
+    defaultNearCallback(pair, dispatcher, info);
+  }
+
+  void test(const btCollisionObject& o0, const BodyInfo& a, const btCollisionObject& o1, const BodyInfo& b) {
+    const btTransform& pose0 = o0.getWorldTransform();
+    const btTransform& pose1 = o1.getWorldTransform();
+    bullet::overlapping_children(*o0.getCollisionShape(), pose0, *o1.getCollisionShape(), pose1, [&](int child0, int child1) {
+      Collider* ca = a.collider(child0);
+      Collider* cb = b.collider(child1);
+      if (!ca || !cb) return;
+      // Triggers report no contact; the point and normal are only there to be well defined.
+      const btVector3 between = pose0.getOrigin() - pose1.getOrigin();
+      const btScalar length = between.length();
+      const Vec3 normal = length > btScalar(1e-6) ? to_glm(between / length) : Vec3(0, 1, 0);
+      overlaps_.push_back({ca, cb, to_glm((pose0.getOrigin() + pose1.getOrigin()) * btScalar(0.5)), normal, 0.0f});
+    });
+  }
+
+  std::vector<TouchingPair> overlaps_;
+};
+
+// Bullet's world with two of a step's loops over every collision object cut down to the bodies
+// they concern, as a house holds hundreds of static colliders that no step moves. Both give
+// Bullet's results exactly, order included: the order bounds are updated in is the order new
+// pairs are found in, and with it the solver's.
+class HouseWorld final : public btDiscreteDynamicsWorld {
+ public:
+  HouseWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+             btCollisionConfiguration* config, std::vector<btCollisionObject*>& woken_statics)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), woken_(woken_statics) {}
+
+  /// Steps begun so far.
+  uint64_t steps() const { return steps_; }
+  /// A kinematic or dynamic body joins the world (Bullet's own list of such bodies leaves out
+  /// kinematic ones: they have no mass).
+  void add_moving(btRigidBody* body) {
+    addRigidBody(body);
+    movers_.push_back(body);
+    order_stale_ = true;
+  }
+  void remove_moving(btRigidBody* body) {
+    removeRigidBody(body);
+    std::erase(movers_, body);
+    order_stale_ = true;
+  }
+  /// A static collider leaves: the world's order of the others may change.
+  void remove_static(btCollisionObject* object) {
+    removeCollisionObject(object);
+    order_stale_ = true;
+  }
+
+  // Awake objects get new bounds: every moving body, and the static colliders made or placed
+  // since the last step (the others sleep), in the world's order.
+  void updateAabbs() override {
+    if (order_stale_) {
+      std::sort(movers_.begin(), movers_.end(), by_place);
+      order_stale_ = false;
+    }
+    std::sort(woken_.begin(), woken_.end(), by_place);
+    size_t i = 0, j = 0;
+    while (i < movers_.size() || j < woken_.size()) {
+      btCollisionObject* o = j == woken_.size() || (i < movers_.size() && by_place(movers_[i], woken_[j])) ? movers_[i++] : woken_[j++];
+      if (o->isActive()) updateSingleAabb(o);
+    }
+  }
+
+  // A kinematic body's velocity comes from its last pose and this one. A body left alone since
+  // the step after its last placing would only work out again the very numbers it holds.
+  void saveKinematicState(btScalar step) override {
+    ++steps_;
+    const bool same_step = step == last_step_;
+    last_step_ = step;
+    for (btCollisionObject* o : movers_) {
+      btRigidBody* body = btRigidBody::upcast(o);
+      if (!body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+      const BodyInfo* info = info_of(body);
+      if (same_step && info && info->placed_for_step + 1 < steps_) continue;
+      body->saveKinematicState(step);
+    }
+  }
+
+ private:
+  static bool by_place(const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  }
+
+  std::vector<btCollisionObject*>& woken_;
+  std::vector<btCollisionObject*> movers_;  // kinematic and dynamic bodies, in the world's order once sorted
+  bool order_stale_ = true;
+  uint64_t steps_ = 0;
+  btScalar last_step_ = -1;
 };
 
 class DrawAdapter final : public btIDebugDraw {
@@ -112,10 +244,10 @@ class BulletBackend final : public PhysicsBackend {
  public:
   BulletBackend() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<HouseWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), woken_);
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
     // Resting static colliders keep their bounds; moved ones are updated one by one.
     world_->setForceUpdateAllAabbs(false);
@@ -167,6 +299,7 @@ class BulletBackend final : public PhysicsBackend {
       release(index);
       return status;
     }
+    s.info.testable = bullet::overlap_testable(*s.shape);
 
     const btTransform pose = to_bt(def.position, glm::normalize(def.rotation));
     const float friction = def.shapes.empty() ? 0.5f : def.shapes[0].shape.friction;
@@ -199,13 +332,14 @@ class BulletBackend final : public PhysicsBackend {
       if (def.trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
       if (dynamic) {
         apply_dynamics(*body, def.dynamics);
-        world_->addRigidBody(body.get());
+        world_->add_moving(body.get());
         body->setLinearVelocity(to_bt(def.velocity) * body->getLinearFactor());
         body->setAngularVelocity(to_bt(def.angular_velocity) * body->getAngularFactor());
       } else {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
-        world_->addRigidBody(body.get());
+        world_->add_moving(body.get());
+        s.info.placed_for_step = world_->steps() + 1;
       }
       s.object = std::move(body);
     }
@@ -220,6 +354,7 @@ class BulletBackend final : public PhysicsBackend {
     if (!s) return PhysicsStatus::InvalidHandle;
     leave_rays(h.index);
     unlist_from_layer(h.index);
+    dispatcher_->forget(s->info);
     remove_from_world(*s);
     release(h.index);
     return PhysicsStatus::Ok;
@@ -244,6 +379,7 @@ class BulletBackend final : public PhysicsBackend {
       case BodyMotion::Kinematic:
         // The step derives the body's velocity from the last pose to this one.
         o.setWorldTransform(pose);
+        s->info.placed_for_step = world_->steps() + 1;
         break;
       case BodyMotion::Dynamic:
         btRigidBody::upcast(&o)->setCenterOfMassTransform(pose);
@@ -349,7 +485,13 @@ class BulletBackend final : public PhysicsBackend {
   }
 
   void wake(BodyHandle h) override {
-    if (Slot* s = slot(h)) s->object->activate(true);
+    Slot* s = slot(h);
+    if (!s) return;
+    if (s->info.motion == BodyMotion::Static) {
+      wake_static(*s->object);
+    } else {
+      s->object->activate(true);
+    }
   }
 
   void set_gravity(Vec3 gravity) override { world_->setGravity(to_bt(gravity)); }
@@ -397,6 +539,8 @@ class BulletBackend final : public PhysicsBackend {
         out.push_back({ca, cb, to_glm(p.getPositionWorldOnB()), to_glm(p.m_normalWorldOnB), p.getDistance()});
       }
     }
+    const std::vector<TouchingPair>& overlaps = dispatcher_->overlaps();
+    out.insert(out.end(), overlaps.begin(), overlaps.end());
   }
 
   bool raycast(Vec3 from, Vec3 to, uint32_t mask, RayResult& out) const override {
@@ -470,8 +614,8 @@ class BulletBackend final : public PhysicsBackend {
   size_t body_count() const override { return static_cast<size_t>(world_->getNumCollisionObjects()); }
 
  private:
-  // The closest hit along a segment. Boxes and spheres are solved exactly here (the common
-  // case, many times faster than Bullet's general convex cast); other shapes go to Bullet.
+  // The closest hit along a segment. Boxes, spheres and capsules are solved exactly here (the
+  // common case, many times faster than Bullet's general convex cast); other shapes go to Bullet.
   // A ray that starts inside a shape does not hit it.
   struct RayQuery {
     RayQuery(const btVector3& ray_from, const btVector3& ray_to, uint32_t layer_mask)
@@ -502,6 +646,9 @@ class BulletBackend final : public PhysicsBackend {
           break;
         case SPHERE_SHAPE_PROXYTYPE:
           hit = ray_sphere(static_cast<const btSphereShape*>(shape)->getRadius(), pose.getOrigin(), t, n);
+          break;
+        case CAPSULE_SHAPE_PROXYTYPE:
+          hit = ray_capsule(*static_cast<const btCapsuleShape*>(shape), pose, t, n);
           break;
         default: {
           btTransform a, b;
@@ -574,6 +721,41 @@ class BulletBackend final : public PhysicsBackend {
       if (t > 1) return false;
       n = (m + d * t) / radius;
       return true;
+    }
+
+    // A capsule is a cylinder and the spheres at its ends: the ray, starting outside all of
+    // them, enters the capsule where it first enters one.
+    bool ray_capsule(const btCapsuleShape& capsule, const btTransform& pose, btScalar& t, btVector3& n) const {
+      const btScalar radius = capsule.getRadius();
+      const btScalar length = 2 * capsule.getHalfHeight();
+      const btVector3 axis = pose.getBasis().getColumn(capsule.getUpAxis());
+      const btVector3 bottom = pose.getOrigin() - axis * capsule.getHalfHeight();
+      const btVector3 m = from - bottom, d = to - from;
+      const btScalar m_along = m.dot(axis), d_along = d.dot(axis);
+      const btVector3 m_across = m - axis * m_along;
+      if ((m - axis * std::clamp(m_along, btScalar(0), length)).length2() <= radius * radius) return false;  // starts inside
+      bool hit = false;
+      const btVector3 d_across = d - axis * d_along;
+      const btScalar a = d_across.dot(d_across), b = m_across.dot(d_across), c = m_across.dot(m_across) - radius * radius;
+      if (a > btScalar(1e-12) && c > 0 && b < 0 && b * b - a * c >= 0) {
+        const btScalar side = (-b - btSqrt(b * b - a * c)) / a;
+        const btScalar along = m_along + d_along * side;
+        if (side <= 1 && along >= 0 && along <= length) {
+          t = side;
+          n = (m_across + d_across * side) / radius;
+          hit = true;
+        }
+      }
+      for (const btVector3& end : {bottom, bottom + axis * length}) {
+        btScalar te;
+        btVector3 ne;
+        if (ray_sphere(radius, end, te, ne) && (!hit || te < t)) {
+          t = te;
+          n = ne;
+          hit = true;
+        }
+      }
+      return hit;
     }
 
     btVector3 from, to;
@@ -685,9 +867,9 @@ class BulletBackend final : public PhysicsBackend {
     if (!s.object) return;
     std::erase(woken_, s.object.get());
     if (btRigidBody* body = btRigidBody::upcast(s.object.get())) {
-      world_->removeRigidBody(body);
+      world_->remove_moving(body);
     } else {
-      world_->removeCollisionObject(s.object.get());
+      world_->remove_static(s.object.get());
     }
   }
 
@@ -783,10 +965,10 @@ class BulletBackend final : public PhysicsBackend {
   }
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<TriggerDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<HouseWorld> world_;
   PairFilter filter_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<uint32_t> free_;

@@ -1,2 +1,2 @@
-set(FOLDER_SOURCES bullet_backend.cpp ray_grid.cpp)
+set(FOLDER_SOURCES bullet_backend.cpp ray_grid.cpp trigger_overlap.cpp)
 set(FOLDER_LIBRARIES PkgConfig::BULLET)

@@ -82,7 +82,7 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   /// The fields a shape is made from, as written (before the object's scale). The physics
-  /// world compares them at every step: far cheaper than making the shape to compare it.
+  /// world compares them with those it built from at every step, and builds again on a change.
   struct Fields {
     bool trigger = false;
     Vec3 center{0, 0, 0};
@@ -93,12 +93,13 @@ class Collider : public Component {
   };
   Fields fields() const;  // colliders.h: it reads the kind's own fields
 
+  // Next to the fields they are compared with, and small, so that the kind's own fields follow
+  // closely: the comparison reads few cache lines.
   const ShapeKind kind_;
-  PhysicsWorld* physics_ = nullptr;
-  uint64_t serial_ = 0;  ///< registration order: the stable order of callbacks
-  ColliderShape built_shape_;
   bool built_trigger_ = false;
   Fields built_fields_;
+  PhysicsWorld* physics_ = nullptr;
+  uint64_t serial_ = 0;  ///< registration order: the stable order of callbacks
 };
 
 }  // namespace engine

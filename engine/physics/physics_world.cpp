@@ -313,7 +313,6 @@ void PhysicsWorld::rebuild(Entry& entry) {
   }
   for (Collider* c : entry.colliders) {
     const ColliderShape shape = c->shape(entry.scale_seen);
-    c->built_shape_ = shape;
     c->built_trigger_ = c->is_trigger;
     c->built_fields_ = c->fields();
     if (own && !c->is_trigger) {
@@ -387,14 +386,12 @@ void PhysicsWorld::sync(Entry& entry) {
     rebuild(entry);
     return;
   }
+  // The fields make the shape: any written since it was built (a size, a flag) build it again.
   for (Collider* c : entry.colliders) {
-    const Collider::Fields fields = c->fields();
-    if (fields == c->built_fields_) continue;
-    if (c->is_trigger != c->built_trigger_ || !(c->shape(entry.scale_seen) == c->built_shape_)) {
+    if (!(c->fields() == c->built_fields_)) {
       rebuild(entry);
       return;
     }
-    c->built_fields_ = fields;  // written, but to a shape that is no different
   }
   if (o.layer() != entry.layer_seen) {
     entry.layer_seen = o.layer();
@@ -510,7 +507,7 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
   now.clear();
   for (const TouchingPair& tp : touching_) {
     if (!tp.a || !tp.b || tp.a == tp.b) continue;
-    Event e;
+    Event& e = now.emplace_back();  // made in place: a copy of one made aside stalls on its stores
     e.contact = tp;
     if (tp.a->serial_ > tp.b->serial_) {
       std::swap(e.contact.a, e.contact.b);
@@ -521,27 +518,31 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
     e.pair.first = e.pair.a->serial_;
     e.pair.second = e.pair.b->serial_;
     e.pair.trigger = e.pair.a->built_trigger_ || e.pair.b->built_trigger_;
-    now.push_back(e);
   }
-  std::sort(now.begin(), now.end(), [](const Event& x, const Event& y) { return x.pair < y.pair; });
-  now.erase(std::unique(now.begin(), now.end(),
-                        [](const Event& x, const Event& y) { return !(x.pair < y.pair) && !(y.pair < x.pair); }),
-            now.end());
+  // Sorted by pair through their places in `now`: an event is too large to move about.
+  std::vector<uint32_t>& order = touching_order_;
+  order.resize(now.size());
+  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&now](uint32_t x, uint32_t y) { return now[x].pair < now[y].pair; });
+  order.erase(std::unique(order.begin(), order.end(),
+                          [&now](uint32_t x, uint32_t y) { return !(now[x].pair < now[y].pair) && !(now[y].pair < now[x].pair); }),
+              order.end());
 
   // Walk the old and new sorted lists side by side: new pairs enter, vanished ones exit.
   std::vector<Pair>& next = pairs_next_;
   next.clear();
   size_t i = 0, j = 0;
-  while (i < pairs_.size() || j < now.size()) {
-    if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j].pair)) {
+  while (i < pairs_.size() || j < order.size()) {
+    if (j == order.size() || (i < pairs_.size() && pairs_[i] < now[order[j]].pair)) {
       if (pairs_[i].trigger) events.push_back({pairs_[i], false, {}});
       ++i;
-    } else if (i == pairs_.size() || now[j].pair < pairs_[i]) {
-      events.push_back({now[j].pair, true, now[j].contact});
-      next.push_back(now[j].pair);
+    } else if (i == pairs_.size() || now[order[j]].pair < pairs_[i]) {
+      const Event& e = now[order[j]];
+      events.push_back({e.pair, true, e.contact});
+      next.push_back(e.pair);
       ++j;
     } else {
-      next.push_back(now[j].pair);
+      next.push_back(now[order[j]].pair);
       ++i;
       ++j;
     }

@@ -157,6 +157,7 @@ class PhysicsWorld final : public System, public DebugDrawSource {
   // Kept from step to step so that a step allocates nothing.
   std::vector<TouchingPair> touching_;
   std::vector<Event> touching_now_, events_;
+  std::vector<uint32_t> touching_order_;
   std::vector<Pair> pairs_next_;
   uint64_t next_serial_ = 1;
   size_t collider_count_ = 0;

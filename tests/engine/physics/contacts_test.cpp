@@ -23,6 +23,31 @@ TEST(Triggers, EnterAndExitOncePerPairOnBothObjects) {
   EXPECT_EQ(f.journal, (Journal{"zone enter mover", "mover enter zone", "zone exit mover", "mover exit zone"}));
 }
 
+TEST(Triggers, ACompoundBodyEntersAndLeavesATurnedZoneByTheChildThatCrossesIt) {
+  PhysicsFixture f;
+  // A unit zone turned by an eighth: a diamond reaching 0.707 along x and z.
+  Object& zone = f.box("zone", {0, 0, 0}, {1, 1, 1}, true);
+  zone.transform().set_euler_angles({0, 45, 0});
+  Object& cart = f.box("cart", {-3, 0, -2}, {0.5f, 0.5f, 0.5f});
+  f.body(cart, true);
+  auto& knob = cart.add_component<SphereCollider>();
+  knob.radius = 0.25f;
+  knob.center = {0, 0, 2};  // rides through the zone's middle; the box stays 2 m to the side
+  std::vector<const Collider*> entered;
+  f.log_on(zone).on_enter = [&](Collider& other) { entered.push_back(&other); };
+  std::vector<int> changed_at;
+  for (int k = 1; k <= 60; ++k) {
+    const size_t before = f.journal.size();
+    cart.transform().translate({0.1f, 0, 0}, Space::World);
+    f.steps(1);
+    if (f.journal.size() != before) changed_at.push_back(k);
+  }
+  EXPECT_EQ(f.journal, (Journal{"zone enter cart", "zone exit cart"}));
+  EXPECT_EQ(entered, (std::vector<const Collider*>{&knob})) << "the child in the zone, not the body's first collider";
+  // The knob (x = -3 + 0.1 k) touches the diamond from x = -0.957 to 0.957.
+  EXPECT_EQ(changed_at, (std::vector<int>{21, 40}));
+}
+
 TEST(Contacts, APairNeedsAMovingSide) {
   enum Kind { Static, Kinematic, Dynamic };
   struct Case {

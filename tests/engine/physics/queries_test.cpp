@@ -283,6 +283,15 @@ TEST(Raycast, AgreesWithABruteForceCheckAsCollidersMoveAndGo) {
       const Vec3 at(spread(rng), size(rng), spread(rng));
       if (i % 5 == 0) {
         shapes.push_back({&f.ball("ball", at, size(rng) * 0.5f), true});
+      } else if (i % 5 == 1) {
+        Object& o = f.world().create_object("capsule");
+        o.transform().set_position(at);
+        o.transform().set_euler_angles({spread(rng) * 12, spread(rng) * 12, 0});
+        auto& c = o.add_component<CapsuleCollider>();
+        c.radius = size(rng) * 0.3f;
+        c.height = 2 * c.radius + size(rng);
+        c.direction = i % 3 == 0 ? Axis::X : Axis::Y;
+        shapes.push_back({&o, false});
       } else {
         shapes.push_back({&f.box("box", at, {size(rng), size(rng), size(rng)}), false});
       }
@@ -315,7 +324,27 @@ TEST(Raycast, AgreesWithABruteForceCheckAsCollidersMoveAndGo) {
           if (!c || !c->is_live()) return;
           const Vec3 p = o.transform().position();
           float t = -1;
-          if (auto* s = dynamic_cast<SphereCollider*>(c)) {
+          if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+            // Marched from outside by the distance to the capsule's surface.
+            const Vec3 axis = o.transform().rotation() * (cap->direction == Axis::X ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
+            const float half = cap->height / 2 - cap->radius;
+            auto gap = [&](float at) {
+              const Vec3 q = from + dir * at - p;
+              const float along = std::clamp(glm::dot(q, axis), -half, half);
+              return glm::length(q - axis * along) - cap->radius;
+            };
+            if (gap(0) > 0) {
+              for (float at = 0; at < best && at >= 0;) {
+                const float step = gap(at);
+                if (step > 0 && step < 1e-4f && gap(at + 1e-3f) > step) break;  // grazing past
+                if (step < 1e-5f) {
+                  t = at;
+                  break;
+                }
+                at += step;
+              }
+            }
+          } else if (auto* s = dynamic_cast<SphereCollider*>(c)) {
             const Vec3 m = from - p;
             const float b = glm::dot(m, dir), cc = glm::dot(m, m) - s->radius * s->radius;
             if (cc > 0 && b < 0 && b * b - cc >= 0) t = -b - std::sqrt(b * b - cc);

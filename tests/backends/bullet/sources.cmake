@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES trigger_overlap_test.cpp)
