@@ -53,8 +53,11 @@ bool GlRenderer::init(std::string& error) {
   if (!scene_program(Pattern::None, FogMode::None, true, {1, 1, 1}, &error)) return false;
   particle_.id = gl::build_program(gl::kParticleVertex, gl::kParticleFragment, gles, error);
   line_.id = particle_.id ? gl::build_program(gl::kLineVertex, gl::kLineFragment, gles, error) : 0;
-  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error) : 0;
-  if (!ui_.id) return false;
+  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n") : 0;
+  ui_text_.id = ui_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 1\n") : 0;
+  stretch_.id = ui_text_.id ? gl::build_program(gl::kStretchVertex, gl::kStretchFragment, gles, error) : 0;
+  if (!stretch_.id) return false;
+  glGenVertexArrays(1, &stretch_vao_);
 
   for (int i = 0; i < kMeshShapeCount; ++i) {
     const MeshData& m = mesh_of(static_cast<MeshShape>(i));
@@ -155,7 +158,8 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &scene_depth_);
     glDeleteFramebuffers(1, &scene_fbo_);
   }
-  for (Program* p : {&particle_, &line_, &ui_}) glDeleteProgram(p->id);
+  for (Program* p : {&particle_, &line_, &ui_, &ui_text_, &stretch_}) glDeleteProgram(p->id);
+  glDeleteVertexArrays(1, &stretch_vao_);
   for (auto& [key, p] : scene_programs_)
     if (p.id) glDeleteProgram(p.id);
 }
@@ -219,17 +223,19 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
     Pattern pattern;
     bool glossy;
     LightMix mix;
+    bool blended;
   };
   std::vector<Need> needs;
   std::unordered_set<uint32_t> listed;
   const auto need = [&](const Material& m, LightMix mix) {
     if (mix.spot < 0 || mix.directional + mix.point + mix.spot > kMaxLights) return;
     const bool glossy = m.specular > 0.001f;
+    const bool blended = m.color.a < 0.999f;
     const uint32_t key = static_cast<uint32_t>(m.pattern) | (glossy ? 1u : 0u) << 7 |
                          static_cast<uint32_t>(mix.directional) << 8 | static_cast<uint32_t>(mix.point) << 12 |
-                         static_cast<uint32_t>(mix.spot) << 16;
+                         static_cast<uint32_t>(mix.spot) << 16 | (blended ? 1u : 0u) << 20;
     if (!listed.insert(key).second) return;
-    needs.push_back({m.pattern, glossy, mix});
+    needs.push_back({m.pattern, glossy, mix, blended});
   };
   for (const DrawItem& d : frame.draws) {
     pieces_of(d, frame.lights, cell);
@@ -250,16 +256,22 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
           }
         }
   }
-  // llvmpipe compiles a program when a triangle drawn with it first reaches the rasteriser:
-  // each is drawn once, a few pixels at the middle of the view, which the frame's clear then
-  // wipes.
+  // llvmpipe compiles a program when a triangle drawn with it first reaches the rasteriser,
+  // and again for each depth and blending state it is drawn with: each is drawn once, in the
+  // state the pass will draw it in, a few pixels at the middle of the view (over a cleared
+  // depth, so they pass its test), which the frame's clear then wipes.
   const Vec2 scene_size = glm::floor(size_ * (scene_fbo_ ? scene_scale_ : 1.0f));
   glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo_ ? scene_fbo_ : fbo_);
   glViewport(0, 0, gl::size_of(scene_size.x), gl::size_of(scene_size.y));
   glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (!gles_)
     for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glEnable(plane);
   const GpuMesh& g = meshes_[static_cast<size_t>(MeshShape::Box)];
@@ -278,8 +290,18 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
     glUniformMatrix4fv(u.model, 1, GL_FALSE, gl::ptr(tiny));
     glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal[0][0]);
     glUniform4fv(u.clip, 1, &unbounded.x);
+    // As the pass draws them: opaque surfaces write depth, blended ones blend over it.
+    if (n.blended) {
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
   if (!gles_)
     for (GLenum plane = GL_CLIP_DISTANCE0; plane <= GL_CLIP_DISTANCE3; ++plane) glDisable(plane);
   glBindVertexArray(0);
@@ -300,6 +322,8 @@ void GlRenderer::make_framebuffer(Vec2 size, GLuint& fbo, GLuint& color, GLuint&
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   glGenRenderbuffers(1, &depth);
   glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -369,14 +393,22 @@ void GlRenderer::draw(const RenderFrame& frame) {
     draw_particles(frame, pass);
     draw_lines(frame, pass);
   }
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, gl::size_of(scene_size.x), gl::size_of(scene_size.y), 0, 0, gl::size_of(size_.x),
-                      gl::size_of(size_.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  }
   glViewport(0, 0, gl::size_of(size_.x), gl::size_of(size_.y));
+  if (scaled) {
+    // Drawn as a plain textured triangle rather than a framebuffer blit: llvmpipe's blit runs a
+    // general program per pixel, a single filtered read takes its quicker path.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(stretch_.id);
+    glUniform1i(stretch_.loc("u_scene"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_color_);
+    glBindVertexArray(stretch_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.draw_calls;
+  }
   draw_ui(frame);
   glBindVertexArray(0);
 }
@@ -561,10 +593,11 @@ void GlRenderer::draw_lines(const RenderFrame& frame, const CameraPass& pass) {
 void GlRenderer::draw_ui(const RenderFrame& frame) {
   const UiDrawList& ui = frame.ui;
   if (ui.indices.empty()) return;
-  glUseProgram(ui_.id);
-  glUniform2f(ui_.loc("u_screen"), size_.x, size_.y);
-  glUniform1i(ui_.loc("u_texture"), 0);
-  const GLint glyphs = ui_.loc("u_glyphs");
+  for (const Program* p : {&ui_, &ui_text_}) {
+    glUseProgram(p->id);
+    glUniform2f(p->loc("u_screen"), size_.x, size_.y);
+    glUniform1i(p->loc("u_texture"), 0);
+  }
   glBindVertexArray(ui_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
   glBufferData(GL_ARRAY_BUFFER, gl::bytes(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data(), GL_STREAM_DRAW);
@@ -578,8 +611,8 @@ void GlRenderer::draw_ui(const RenderFrame& frame) {
   for (const UiBatch& b : ui.batches) {
     if (b.index_count == 0) continue;
     const bool text = b.texture == UiTexture::Glyphs;
+    glUseProgram(text ? ui_text_.id : ui_.id);
     glBindTexture(GL_TEXTURE_2D, text ? glyph_texture_ : sprite_texture_);
-    glUniform1i(glyphs, text ? 1 : 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, gl::offset(b.first_index * sizeof(uint32_t)));
     ++stats_.draw_calls;
     stats_.triangles += static_cast<int>(b.index_count / 3);

@@ -114,7 +114,11 @@ class GlRenderer final : public Renderer {
   bool gles_ = false;
   std::unordered_map<uint32_t, SceneProgram> scene_programs_;
   uint64_t pass_count_ = 0;
-  Program particle_, line_, ui_;
+  // The UI's sprites and its text are drawn by two programs.
+  Program particle_, line_, ui_, ui_text_;
+  // Stretches the smaller 3D view over the frame.
+  Program stretch_;
+  GLuint stretch_vao_ = 0;
   std::array<GpuMesh, kMeshShapeCount> meshes_{};
   GLuint sprite_texture_ = 0, glyph_texture_ = 0;
   uint64_t glyph_version_ = 0;

@@ -116,18 +116,22 @@ vec3 patterned(vec3 base) {
 #endif
 }
 
-// One light's share: `l` toward it, `k` its strength here.
+// One light's share: `l` toward it, `k` its strength here. Scalars are multiplied together
+// before they meet a colour (one vector product instead of several), and the highlight's
+// strength `u_specular` is applied once to the sum of all lights' highlights.
 void add_light(int i, vec3 l, float k, vec3 n, vec3 to_eye, inout vec3 light, inout vec3 shine) {
   float diffuse = max(dot(n, l), 0.0);
-  light += u_light_color[i].rgb * diffuse * k;
+  vec3 c = u_light_color[i].rgb * k;
+  light += c * diffuse;
 #if GLOSSY
-  float s = max(dot(n, normalize(l + to_eye)), 0.0);
+  vec3 h = l + to_eye;
+  float s = max(dot(n, h), 0.0) * inversesqrt(max(dot(h, h), 1e-8));
   s *= s;
   s *= s;
   s *= s;
   s *= s;
   s *= s;  // to the 32nd power
-  shine += u_light_color[i].rgb * s * u_specular * k * step(0.0001, diffuse);
+  shine += c * (s * step(0.0001, diffuse));
 #endif
 }
 
@@ -143,7 +147,9 @@ float toward(int i, out vec3 l) {
 void main() {
   vec3 base = patterned(u_color.rgb);
   vec3 n = normalize(v_normal);
-  vec3 to_eye = normalize(u_eye - v_world);
+  vec3 e = u_eye - v_world;
+  float inverse_distance = inversesqrt(max(dot(e, e), 1e-8));
+  vec3 to_eye = e * inverse_distance;
   vec3 light = u_ambient;
   vec3 shine = vec3(0.0);
   // The lights come sorted: DIRECTIONAL ones, then POINTS, then the rest (spots).
@@ -159,10 +165,10 @@ void main() {
     k *= clamp((dot(-l, u_light_direction[i].xyz) - u_light_color[i].w) * u_light_inner[i], 0.0, 1.0);
     add_light(i, l, k, n, to_eye, light, shine);
   }
-  vec3 c = base * light + shine + u_emission;
+  vec3 c = base * light + shine * u_specular + u_emission;
 #if FOG_MODE != 0
   {
-    float dist = length(u_eye - v_world);
+    float dist = dot(e, e) * inverse_distance;
 #if FOG_MODE == 1
     float f = clamp((u_fog_range.y - dist) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
 #elif FOG_MODE == 2
@@ -238,16 +244,39 @@ void main() {
 }
 )";
 
+// Built twice, for the sprite atlas and for the glyphs (GLYPHS 1: coverage in red): a
+// software rasteriser pays for both sides of a choice made per pixel.
 const char* const kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
-uniform int u_glyphs;
 out vec4 frag;
 void main() {
   vec4 t = texture(u_texture, v_uv);
-  frag = u_glyphs == 1 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+#if GLYPHS
+  frag = vec4(v_color.rgb, v_color.a * t.r);
+#else
+  frag = v_color * t;
+#endif
 }
+)";
+
+// The 3D view drawn smaller, stretched over the whole frame: one triangle covering it, its
+// corners made from the vertex's number (no buffer), read with linear filtering.
+const char* const kStretchVertex = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 4.0 : 0.0, gl_VertexID == 2 ? 4.0 : 0.0) - 1.0;
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kStretchFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+out vec4 frag;
+void main() { frag = texture(u_scene, v_uv); }
 )";
 
 namespace {

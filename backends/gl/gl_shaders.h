@@ -17,6 +17,8 @@ extern const char* const kLineVertex;
 extern const char* const kLineFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+extern const char* const kStretchVertex;
+extern const char* const kStretchFragment;
 
 /// Compiles and links a program, `defines` ("#define NAME VALUE" lines) put before both
 /// bodies; 0 with `error` set on failure.

@@ -11,7 +11,10 @@
 // view's median. `cpu_ms` is the
 // median processor time the process spent on a frame (all its threads: the game's and the
 // rasteriser's): less swayed by other work on a shared machine, so the figure to compare two
-// builds by. The argument is the 3D view's fixed scale in percent (the UI is always full size),
+// builds by. `submit_ms` is the median time of our thread before the wait for the end of
+// drawing: gathering the frame, and llvmpipe's own work on the calling thread (checking state,
+// running the vertex programs, binning triangles into tiles); the rest is the rasterisers'.
+// The argument is the 3D view's fixed scale in percent (the UI is always full size),
 // or 0 for the adaptive resolution (the player's default), which then reports the median scale
 // it drew at (`scale`).
 #include <benchmark/benchmark.h>
@@ -99,7 +102,7 @@ void BM_RenderHouseViews(benchmark::State& state) {
       render->render(game.world());
     }
   }
-  std::vector<double> all, cpu, scales;
+  std::vector<double> all, cpu, scales, submit;
   std::vector<std::vector<double>> per_view(std::size(kViews));
   int draws = 0, triangles = 0, lights = 0;
   double warm_max = 0;
@@ -116,6 +119,7 @@ void BM_RenderHouseViews(benchmark::State& state) {
         const double cpu_before = process_cpu_ms();
         const auto a = std::chrono::steady_clock::now();
         render->render(game.world());
+        const auto handed = std::chrono::steady_clock::now();
         gl->finish();
         const auto b = std::chrono::steady_clock::now();
         if (i < 3) {  // the first frames of a view build its programs: timed apart
@@ -124,6 +128,7 @@ void BM_RenderHouseViews(benchmark::State& state) {
           continue;
         }
         cpu.push_back(process_cpu_ms() - cpu_before);
+        submit.push_back(std::chrono::duration<double, std::milli>(handed - a).count());
         scales.push_back(render->drawn_scale());
         const double ms = std::chrono::duration<double, std::milli>(b - a).count();
         all.push_back(ms);
@@ -139,6 +144,7 @@ void BM_RenderHouseViews(benchmark::State& state) {
   state.counters["median_ms"] = percentile(all, 0.5);
   state.counters["p95_ms"] = percentile(all, 0.95);
   state.counters["cpu_ms"] = percentile(cpu, 0.5);
+  state.counters["submit_ms"] = percentile(submit, 0.5);
   state.counters["scale"] = percentile(scales, 0.5);
   state.counters["first_frames_max_ms"] = warm_max;
   state.counters["load_frame_ms"] = load_frame_ms;

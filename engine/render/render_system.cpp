@@ -18,6 +18,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_view.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/render/wall_culling.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -140,6 +141,8 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
         }
       if (inside) pass.visible.push_back(i);
     }
+    // What the walls in view hide (a room behind a shut wall or door) is not drawn at all.
+    WallCulling::cull(out.draws, pass.projection * pass.view, pass.position, pass.visible);
     out.passes.push_back(std::move(pass));
   }
 

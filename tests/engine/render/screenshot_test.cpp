@@ -34,6 +34,7 @@ TEST(Screenshot, HeadlessScreenshotOfALitRoomWithAPanel) {
   }
   EXPECT_GT(colours.size(), 200u) << "a lit room has many shades";
   EXPECT_LT(dark, pic.rgba.size() / 4 * 9 / 10) << "mostly black: nothing was lit";
+  const Picture full = pic;
 
   // The text's rectangle holds bright letter pixels on the dark panel.
   const UiNode* node = f.ui->node_of(title.object());
@@ -64,6 +65,16 @@ TEST(Screenshot, HeadlessScreenshotOfALitRoomWithAPanel) {
   ASSERT_TRUE(pic.load(file));
   EXPECT_EQ(pic.width, 640);
   EXPECT_GT(count(true), letters * 9 / 10);
+  // ...and the smaller 3D view is stretched over the whole frame: each corner of the picture
+  // is about as bright as drawn at full size (none left empty, none showing another part).
+  const auto brightness = [](const Picture& p, int x0, int y0) {
+    double sum = 0;
+    for (int y = y0; y < y0 + 48; ++y)
+      for (int x = x0; x < x0 + 48; ++x) sum += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+    return sum / (48 * 48 * 3);
+  };
+  for (const auto& [x, y] : {std::pair{0, 0}, {592, 0}, {0, 312}, {592, 312}})
+    EXPECT_NEAR(brightness(pic, x, y), brightness(full, x, y), 4 + brightness(full, x, y) * 0.15) << "corner " << x << "," << y;
 }
 
 TEST(Screenshot, UnwritableFileIsAnError) {
