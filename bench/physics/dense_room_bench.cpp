@@ -6,6 +6,7 @@
 #include <random>
 
 #include "backends/bullet/bullet_backend.h"
+#include "bench/physics/ray_timing.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
@@ -30,7 +31,7 @@ void BM_RaycastDenseRoom(benchmark::State& state) {
     box({0, 1.5f, side}, {10, 3, 0.2f});
   }
   std::mt19937 rng(3);
-  std::uniform_real_distribution<float> room(-4.8f, 4.8f), small(0.1f, 0.5f), height(0.3f, 1.8f), angle(0, 6.2831853f);
+  std::uniform_real_distribution<float> room(-4.8f, 4.8f), small(0.1f, 0.5f);
   for (int64_t i = 0; i < state.range(0); ++i) {
     const Vec3 size(small(rng), small(rng), small(rng));
     if (i % 4 == 0) {
@@ -42,22 +43,7 @@ void BM_RaycastDenseRoom(benchmark::State& state) {
     }
   }
   for (int i = 0; i < 50; ++i) physics.physics_step(world, 0.02f);
-  struct Ray {
-    Vec3 origin, direction;
-  };
-  std::vector<Ray> rays(1024);
-  for (Ray& r : rays) {
-    const float a = angle(rng);
-    r = {{room(rng), height(rng), room(rng)}, {std::sin(a), -0.05f, std::cos(a)}};
-  }
-  RaycastHit hit;
-  size_t i = 0, hits = 0;
-  for (auto _ : state) {
-    const Ray& r = rays[i++ & 1023];
-    hits += physics.raycast(r.origin, r.direction, hit, 7.0f) ? 1 : 0;
-    benchmark::DoNotOptimize(hit.distance);
-  }
-  state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max<size_t>(i, 1));
+  time_rays(state, physics, 4.8f, 3);
 }
 BENCHMARK(BM_RaycastDenseRoom)->Arg(500)->Arg(5000);
 

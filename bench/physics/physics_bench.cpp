@@ -5,6 +5,7 @@
 #include <random>
 
 #include "backends/bullet/bullet_backend.h"
+#include "bench/physics/ray_timing.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
@@ -42,10 +43,11 @@ struct Scene500 {
   PhysicsWorld& physics;
 };
 
-void BM_RaycastAgainst500Colliders(benchmark::State& state) {
-  Scene500 scene;
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> spread(-18, 18), height(0.3f, 1.8f), angle(0, 6.2831853f);
+}  // namespace
+
+void time_rays(benchmark::State& state, engine::PhysicsWorld& physics, float spread_half, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> spread(-spread_half, spread_half), height(0.3f, 1.8f), angle(0, 6.2831853f);
   struct Ray {
     Vec3 origin, direction;
   };
@@ -58,10 +60,17 @@ void BM_RaycastAgainst500Colliders(benchmark::State& state) {
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     const Ray& r = rays[i++ & 1023];
-    hits += scene.physics.raycast(r.origin, r.direction, hit, 7.0f) ? 1 : 0;
+    hits += physics.raycast(r.origin, r.direction, hit, 7.0f) ? 1 : 0;
     benchmark::DoNotOptimize(hit.distance);
   }
   state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max<size_t>(i, 1));
+}
+
+namespace {
+
+void BM_RaycastAgainst500Colliders(benchmark::State& state) {
+  Scene500 scene;
+  time_rays(state, scene.physics, 18, 11);
 }
 BENCHMARK(BM_RaycastAgainst500Colliders);
 
