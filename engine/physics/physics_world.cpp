@@ -486,8 +486,8 @@ void PhysicsWorld::physics_step(World&, float step) {
   }
   backend_->step(step);
   // A sleeping body did not move in the step: its transform already holds its pose.
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i]->dynamic && !backend_->sleeping(entries_[i]->solid)) write_back(*entries_[i]);
+  for (Entry* e : bodies_)
+    if (e->dynamic && !backend_->sleeping(e->solid)) write_back(*e);
 
   events_.clear();
   find_events(events_);
