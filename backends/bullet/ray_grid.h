@@ -57,9 +57,6 @@ class RayGrid {
   template <class Visit>
   void query(Vec3 from, Vec3 to, float& best, Visit&& visit) const;
 
-  /// How many cells were made finer at the last build (for tests and benches).
-  size_t crowded_cells() const { return fine_.size(); }
-
  private:
   // A grid of `nx` × `nz` square cells from `origin`; a cell's index is z × nx + x.
   struct Level {

@@ -21,8 +21,9 @@ class RefList {
   }
   /// The entries as they are now, to walk while hooks called on the way add or remove some.
   std::vector<Ref<T>> snapshot() {
-    std::erase_if(items_, [](const Ref<T>& r) { return !r; });
-    return items_;
+    std::vector<Ref<T>> out;
+    snapshot(out);
+    return out;
   }
   /// The same into `out`, whose room is kept: a walk every frame then allocates nothing.
   void snapshot(std::vector<Ref<T>>& out) {

@@ -96,8 +96,7 @@ class Collider : public Component {
   // Next to the fields they are compared with, and small, so that the kind's own fields follow
   // closely: the comparison reads few cache lines.
   const ShapeKind kind_;
-  bool built_trigger_ = false;
-  Fields built_fields_;
+  Fields built_fields_;  // its `trigger` is what the built body is
   PhysicsWorld* physics_ = nullptr;
   uint64_t serial_ = 0;  ///< registration order: the stable order of callbacks
 };

@@ -313,7 +313,6 @@ void PhysicsWorld::rebuild(Entry& entry) {
   }
   for (Collider* c : entry.colliders) {
     const ColliderShape shape = c->shape(entry.scale_seen);
-    c->built_trigger_ = c->is_trigger;
     c->built_fields_ = c->fields();
     if (own && !c->is_trigger) {
       if (shape.kind == ShapeKind::Mesh && !own->is_kinematic) {
@@ -517,7 +516,7 @@ void PhysicsWorld::find_events(std::vector<Event>& events) {
     e.pair.b = e.contact.b;
     e.pair.first = e.pair.a->serial_;
     e.pair.second = e.pair.b->serial_;
-    e.pair.trigger = e.pair.a->built_trigger_ || e.pair.b->built_trigger_;
+    e.pair.trigger = e.pair.a->built_fields_.trigger || e.pair.b->built_fields_.trigger;
   }
   // Sorted by pair through their places in `now`: an event is too large to move about.
   std::vector<uint32_t>& order = touching_order_;
