@@ -187,6 +187,8 @@ TEST(NavAgent, ReAimedEveryFrameAtAMovingQuarryItFollowsRoundTheWall) {
   chase(8, {0, 0, 0});
   const Vec3 q = agent.transform().position();
   EXPECT_LT(glm::distance(Vec3(q.x, 0, q.z), quarry), 0.6f) << "round the wall again: at " << q.x << ", " << q.z;
+  EXPECT_TRUE(agent.arrived()) << "and, re-aimed at the same place every frame, it has arrived";
+  EXPECT_EQ(agent.path_status(), NavPathStatus::Complete);
   EXPECT_FALSE(crossed) << "never through the wall";
 }
 
