@@ -55,6 +55,43 @@ void BM_GameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The first night with the player on the move: the forward key held from the start, and the
+// player turned toward one end of the hall or the other every three seconds of play, so the
+// player's body never comes to rest (the standing player's in BM_GameplayFrame sleeps).
+void BM_GameplayFrameWalking(benchmark::State& state) {
+  set_log_quiet(true);
+  app::Game game(headless_options());
+  FrameTimes times;
+  int rounds = 0;
+  for (auto _ : state) {
+    times.us.reserve(kFrames);
+    times.allocations.reserve(kFrames);
+    while (times.us.size() < static_cast<size_t>(kFrames)) {
+      if (rounds > 0) game.restart();
+      if (!game.enter_scene("gamePlay", 1, "easy") ||
+          !run_steps(game, "frames 1\nclick #start_button\nframes 60\nkey down W\n")) {
+        set_log_quiet(false);
+        state.SkipWithError("the gameplay scene did not start");
+        return;
+      }
+      ++rounds;
+      for (int f = 0; times.us.size() < static_cast<size_t>(kFrames) && game.world().clock().scale == 1.0f; ++f) {
+        if (f % 180 == 0 && !run_steps(game, (f / 180) % 2 ? "look 0 1.6 -6\n" : "look 0 1.6 6\n")) {
+          set_log_quiet(false);
+          state.SkipWithError("the player could not be turned");
+          return;
+        }
+        time_frame(times, [&] { game.frame(kStep); });
+      }
+    }
+  }
+  set_log_quiet(false);
+  times.report(state);
+  count_scene(state, game);
+  state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_GameplayFrameWalking)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The second night in Pro mode, without its clock: past the story cards the player knocks the
 // hall's picture frame down, runs to the bedroom and hides under the bed while Morwick comes
 // for the noise and walks her round; then 10,000 frames of her search, timed.
