@@ -84,7 +84,8 @@ class GlRenderer final : public Renderer {
     GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern_color, pattern_scale, ambient,
         eye, light_position, light_direction, light_color, light_inner, fog, fog_range, brightness, clip;
   };
-  /// A surface program built for one pattern, fog mode, gloss and count of lights of each kind.
+  /// A surface program built for one pattern, fog mode, gloss, mesh kind (flat faces or curved)
+  /// and count of lights of each kind.
   struct SceneProgram {
     GLuint id = 0;
     SceneUniforms u{};
@@ -97,7 +98,8 @@ class GlRenderer final : public Renderer {
     int directional = 0, point = 0, spot = 0;
   };
   /// The program for a surface, built on first use; nullptr (logged once) when it does not build.
-  SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, LightMix lights, std::string* error = nullptr);
+  SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, bool flat, LightMix lights,
+                              std::string* error = nullptr);
   /// How many of each kind the lights of `mask` (bit i: `lights[i]`) are.
   static LightMix mix_of(uint32_t mask, const std::vector<LightItem>& lights);
   /// The pieces of `d` with the lights that reach each past the walls (into `pieces_`).
