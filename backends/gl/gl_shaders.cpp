@@ -107,6 +107,11 @@ float noise(vec2 p) {
   vec2 u = f * f * (3.0 - 2.0 * f);
   return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
+// The same noise at a whole x, where the weight of the next column is 0: two hashes, not four.
+float noise_whole_x(vec2 p) {
+  float i = floor(p.y), f = fract(p.y);
+  return mix(hash(vec2(p.x, i)), hash(vec2(p.x, i + 1.0)), f * f * (3.0 - 2.0 * f));
+}
 
 )" FACE_COORDS_GLSL R"(
 // Each program is built for one pattern, fog mode, gloss and count of lights of each kind
@@ -142,7 +147,7 @@ vec3 patterned(vec3 base) {
     float plank = floor(p.x * 5.0);
     float along = p.y * 0.8 + hash(vec2(plank, 3.0)) * 7.0;
     float seam = max(step(0.96, fract(p.x * 5.0)), step(0.985, fract(along)));
-    float grain = noise(vec2(plank * 3.0, p.y * 12.0)) * 0.35 + hash(vec2(plank, floor(along))) * 0.25;
+    float grain = noise_whole_x(vec2(plank * 3.0, p.y * 12.0)) * 0.35 + hash(vec2(plank, floor(along))) * 0.25;
     return mix(mix(base, u_pattern_color, grain), u_pattern_color * 0.35, seam);
   }
 #elif PATTERN == 4
