@@ -61,9 +61,12 @@ bool GlRenderer::init(std::string& error) {
   if (!scene_program(Pattern::None, FogMode::None, true, false, {1, 1, 1}, &error)) return false;
   particle_.id = gl::build_program(gl::kParticleVertex, gl::kParticleFragment, gles, error);
   line_.id = particle_.id ? gl::build_program(gl::kLineVertex, gl::kLineFragment, gles, error) : 0;
-  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n") : 0;
-  ui_text_.id = ui_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 1\n") : 0;
-  stretch_.id = ui_text_.id ? gl::build_program(gl::kStretchVertex, gl::kStretchFragment, gles, error) : 0;
+  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n#define PLAIN 0\n") : 0;
+  ui_text_.id =
+      ui_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 1\n#define PLAIN 0\n") : 0;
+  ui_plain_.id =
+      ui_text_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n#define PLAIN 1\n") : 0;
+  stretch_.id = ui_plain_.id ? gl::build_program(gl::kStretchVertex, gl::kStretchFragment, gles, error) : 0;
   if (!stretch_.id) return false;
   glGenVertexArrays(1, &stretch_vao_);
 
@@ -166,7 +169,7 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &scene_depth_);
     glDeleteFramebuffers(1, &scene_fbo_);
   }
-  for (Program* p : {&particle_, &line_, &ui_, &ui_text_, &stretch_}) glDeleteProgram(p->id);
+  for (Program* p : {&particle_, &line_, &ui_, &ui_text_, &ui_plain_, &stretch_}) glDeleteProgram(p->id);
   glDeleteVertexArrays(1, &stretch_vao_);
   for (auto& [key, p] : scene_programs_)
     if (p.id) glDeleteProgram(p.id);
@@ -607,7 +610,7 @@ void GlRenderer::draw_lines(const RenderFrame& frame, const CameraPass& pass) {
 void GlRenderer::draw_ui(const RenderFrame& frame) {
   const UiDrawList& ui = frame.ui;
   if (ui.indices.empty()) return;
-  for (const Program* p : {&ui_, &ui_text_}) {
+  for (const Program* p : {&ui_, &ui_text_, &ui_plain_}) {
     glUseProgram(p->id);
     glUniform2f(p->loc("u_screen"), size_.x, size_.y);
     glUniform1i(p->loc("u_texture"), 0);
@@ -624,9 +627,13 @@ void GlRenderer::draw_ui(const RenderFrame& frame) {
   glActiveTexture(GL_TEXTURE0);
   for (const UiBatch& b : ui.batches) {
     if (b.index_count == 0) continue;
-    const bool text = b.texture == UiTexture::Glyphs;
-    glUseProgram(text ? ui_text_.id : ui_.id);
-    glBindTexture(GL_TEXTURE_2D, text ? glyph_texture_ : sprite_texture_);
+    if (b.texture == UiTexture::Plain) {
+      glUseProgram(ui_plain_.id);
+    } else {
+      const bool text = b.texture == UiTexture::Glyphs;
+      glUseProgram(text ? ui_text_.id : ui_.id);
+      glBindTexture(GL_TEXTURE_2D, text ? glyph_texture_ : sprite_texture_);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, gl::offset(b.first_index * sizeof(uint32_t)));
     ++stats_.draw_calls;
     stats_.triangles += static_cast<int>(b.index_count / 3);

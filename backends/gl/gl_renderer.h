@@ -116,8 +116,8 @@ class GlRenderer final : public Renderer {
   bool gles_ = false;
   std::unordered_map<uint32_t, SceneProgram> scene_programs_;
   uint64_t pass_count_ = 0;
-  // The UI's sprites and its text are drawn by two programs.
-  Program particle_, line_, ui_, ui_text_;
+  // The UI's sprites, its text and its plain colours are drawn by three programs.
+  Program particle_, line_, ui_, ui_text_, ui_plain_;
   // Stretches the smaller 3D view over the frame.
   Program stretch_;
   GLuint stretch_vao_ = 0;

@@ -298,19 +298,24 @@ void main() {
 }
 )";
 
-// Built twice, for the sprite atlas and for the glyphs (GLYPHS 1: coverage in red): a
-// software rasteriser pays for both sides of a choice made per pixel.
+// Built three times, for the sprite atlas, for the glyphs (GLYPHS 1: coverage in red) and for
+// plain colours (PLAIN 1, no texture read): a software rasteriser pays for both sides of a
+// choice made per pixel.
 const char* const kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 frag;
 void main() {
+#if PLAIN
+  frag = v_color;
+#else
   vec4 t = texture(u_texture, v_uv);
 #if GLYPHS
   frag = vec4(v_color.rgb, v_color.a * t.r);
 #else
   frag = v_color * t;
+#endif
 #endif
 }
 )";

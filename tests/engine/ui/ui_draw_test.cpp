@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_layout.h"
@@ -68,14 +69,67 @@ TEST(UiDraw, NineSliceCornersKeepTheirSize) {
   ASSERT_GT(panel->border, 0);
   UiDrawList list;
   list.add_sprite({0, 0, 1000, 500}, panel, Color::white(), 1.0f);
-  EXPECT_EQ(list.indices.size(), 9u * 6);
-  float min_inner_x = 1e9f;
+  // The corner's edge stays at the border, mapped to the border's texels.
+  const float border_u = panel->uv.x + (panel->uv.z - panel->uv.x) * panel->border / panel->pixel_size.x;
+  bool corner_edge = false;
   for (const UiVertex& v : list.vertices)
-    if (v.position.x > 0) min_inner_x = std::min(min_inner_x, v.position.x);
-  EXPECT_FLOAT_EQ(min_inner_x, panel->border);
+    if (v.position.x == panel->border) {
+      corner_edge = true;
+      EXPECT_FLOAT_EQ(v.uv.x, border_u);
+    }
+  EXPECT_TRUE(corner_edge);
   UiDrawList tiny;
   tiny.add_sprite({0, 0, 20, 20}, panel, Color::white(), 1.0f);
   for (const UiVertex& v : tiny.vertices) EXPECT_TRUE((Rect{0, 0, 20, 20}).contains(v.position)) << "borders shrink to fit";
+}
+
+// A panel's inside is one colour: drawn without reading the atlas, in the texel's colour times
+// the panel's, and the ring around it textured, together covering the panel once.
+TEST(UiDraw, APanelsPlainInsideIsDrawnWithoutTheAtlas) {
+  const Sprite* panel = Sprite::find_asset("panel");
+  ASSERT_NE(panel, nullptr);
+  const Rect r{10, 20, 600, 90};
+  const Color tint{0.5f, 0.25f, 1.0f, 0.8f};
+  UiDrawList list;
+  list.add_sprite(r, panel, tint, 1.0f);
+  UiDrawList plain, ring;
+  for (const UiBatch& b : list.batches)
+    for (uint32_t i = b.first_index; i < b.first_index + b.index_count; ++i) {
+      UiDrawList& into = b.texture == UiTexture::Plain ? plain : ring;
+      into.vertices.push_back(list.vertices[list.indices[i]]);
+      into.indices.push_back(static_cast<uint32_t>(into.vertices.size() - 1));
+    }
+  ASSERT_FALSE(plain.indices.empty()) << "the inside is plain";
+  EXPECT_NEAR(covered_area(plain) + covered_area(ring), r.width * r.height, 1.0f) << "no gap, no overlap";
+  EXPECT_GT(covered_area(plain), covered_area(ring)) << "most of a wide panel reads no texture";
+  // The plain colour is what the atlas holds in the middle of the cell, tinted.
+  const Bitmap& image = sprite_atlas_image();
+  const int mx = static_cast<int>((panel->uv.x + panel->uv.z) * 0.5f * static_cast<float>(image.width));
+  const int my = static_cast<int>((1 - (panel->uv.y + panel->uv.w) * 0.5f) * static_cast<float>(image.height));
+  const uint8_t* texel = &image.rgba[(static_cast<size_t>(my) * static_cast<size_t>(image.width) + static_cast<size_t>(mx)) * 4];
+  for (const UiVertex& v : plain.vertices) {
+    EXPECT_NEAR(v.color.x, tint.r * texel[0] / 255.0f, 1e-5f);
+    EXPECT_NEAR(v.color.w, tint.a * texel[3] / 255.0f, 1e-5f);
+    EXPECT_TRUE((Rect{r.x + 2, r.y + 2, r.width - 4, r.height - 4}).contains(v.position)) << "inside the rim";
+  }
+  // Every atlas texel the plain part would have read is that colour (the rim, corners included,
+  // stays in the ring).
+  const float texels_per_px = (panel->uv.z - panel->uv.x) * static_cast<float>(image.width) / panel->pixel_size.x;
+  float lo = 1e9f, hi = -1e9f;
+  for (const UiVertex& v : plain.vertices) lo = std::min(lo, v.position.y), hi = std::max(hi, v.position.y);
+  const int x0 = static_cast<int>(std::lround(panel->uv.x * static_cast<float>(image.width) - 0.5f));
+  const int y0 = static_cast<int>(std::lround((1 - panel->uv.w) * static_cast<float>(image.height) - 0.5f));
+  const int inset = static_cast<int>(std::floor((lo - r.y) * texels_per_px));  // cell texels from the edge
+  for (int y = inset - 1; y < static_cast<int>(panel->pixel_size.y) - inset + 1; ++y)
+    for (int x = inset - 1; x < static_cast<int>(panel->pixel_size.x) - inset + 1; ++x)
+      ASSERT_EQ(0, std::memcmp(&image.rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(image.width) + static_cast<size_t>(x0 + x)) * 4], texel, 4))
+          << "texel " << x << "," << y;
+  EXPECT_GT(hi, lo);
+  // A rectangle with no sprite reads nothing either.
+  UiDrawList bare;
+  bare.add_sprite(r, nullptr, tint, 1.0f);
+  ASSERT_EQ(bare.batches.size(), 1u);
+  EXPECT_EQ(bare.batches[0].texture, UiTexture::Plain);
 }
 
 TEST(UiDraw, EveryRecipeDrawsSomethingInsideItsCell) {
