@@ -162,15 +162,15 @@ vec3 patterned(vec3 base) {
 }
 
 // One light's share: `l` toward it, `k` its strength here. Scalars are multiplied together
-// before they meet a colour (one vector product instead of several), and the highlight's
-// strength `u_specular` is applied once to the sum of all lights' highlights.
+// before they meet the light's colour (one vector product each for the light and the
+// highlight), and the highlight's strength `u_specular` is applied once to the sum of all
+// lights' highlights.
 // `l` and `to_eye` are unit, so the half vector's n·h is n·l + n·e and its length² 2 + 2 l·e:
 // `n_eye` (n·e) is worked out once for all lights.
 void add_light(int i, vec3 l, float k, vec3 n, vec3 to_eye, float n_eye, inout vec3 light, inout vec3 shine) {
   float lambert = dot(n, l);
   float diffuse = max(lambert, 0.0);
-  vec3 c = u_light_color[i].rgb * k;
-  light += c * diffuse;
+  light += u_light_color[i].rgb * (k * diffuse);
 #if GLOSSY
   float s = max(lambert + n_eye, 0.0) * inversesqrt(max(2.0 + 2.0 * dot(l, to_eye), 1e-8));
   s *= s;
@@ -178,7 +178,7 @@ void add_light(int i, vec3 l, float k, vec3 n, vec3 to_eye, float n_eye, inout v
   s *= s;
   s *= s;
   s *= s;  // to the 32nd power
-  shine += c * (s * step(0.0001, diffuse));
+  shine += u_light_color[i].rgb * (k * s * step(0.0001, diffuse));
 #endif
 }
 
