@@ -21,15 +21,16 @@ Vec2 map_uv(const Rect& r, Vec4 uv, Vec2 p) {
 }
 constexpr float kPi = 3.14159265358979f;
 
-/// The part of a bordered sprite inside `inset` cell pixels from each edge that is one colour
-/// (`texel`, 0..1) all over, reading the atlas with filtering included.
+/// The part of a sprite inside `inset` cell pixels from each edge that is one colour (`texel`,
+/// 0..1) all over, reading the atlas with filtering included.
 struct PlainInside {
   float inset = 0;
   Vec4 texel{1};
 };
 
-/// The smallest such inset of `s` (no more than its border), worked out from the atlas image
-/// once per sprite; an inset of 0: none.
+/// The smallest such inset of `s` (no more than its border when it has one, and for one without
+/// no more than a quarter of its size, so the plain part is worth a rectangle of its own),
+/// worked out from the atlas image once per sprite; an inset of 0: none.
 PlainInside plain_inside(const Sprite& s) {
   static std::vector<PlainInside> known;
   static std::vector<bool> done;
@@ -57,12 +58,13 @@ PlainInside plain_inside(const Sprite& s) {
     return true;
   };
   const int border = static_cast<int>(s.border);
-  if (border <= 0 || w <= 2 * border || h <= 2 * border || x0 < 0 || y0 < 0 || x0 + w > image.width || y0 + h > image.height)
-    return {};
+  if (w != h || x0 < 0 || y0 < 0 || x0 + w > image.width || y0 + h > image.height) return {};
+  const int most = border > 0 ? border : w / 4;
   const uint8_t* middle = texel(w / 2, h / 2);
-  if (!uniform(border, middle)) return {};
-  int k = border;
+  int k = border > 0 ? border : w / 2 - 3;
+  if (w <= 2 * most || !uniform(k, middle)) return {};
   while (k > 2 && uniform(k - 1, middle)) --k;
+  if (k > most) return {};
   known[index] = {static_cast<float>(k), Vec4(middle[0], middle[1], middle[2], middle[3]) / 255.0f};
   return known[index];
 }
@@ -101,6 +103,10 @@ void UiDrawList::add_rect(const Rect& r, Vec4 uv, Color color, UiTexture texture
   triangle(a, d, e);
 }
 
+void UiDrawList::add_plain(const Rect& r, Color color, Vec4 texel) {
+  add_rect(r, {}, {color.r * texel.x, color.g * texel.y, color.b * texel.z, color.a * texel.w}, UiTexture::Plain);
+}
+
 void UiDrawList::add_sprite(const Rect& r, const Sprite* sprite, Color color, float border_scale) {
   const Vec4 uv = sprite_uv(sprite);
   if (!sprite) {
@@ -108,7 +114,22 @@ void UiDrawList::add_sprite(const Rect& r, const Sprite* sprite, Color color, fl
     return;
   }
   if (sprite->border <= 0) {
-    add_rect(r, uv, color);
+    const PlainInside plain = plain_inside(*sprite);
+    if (plain.inset <= 0) {
+      add_rect(r, uv, color);
+      return;
+    }
+    // Stretched as a whole: cut where the plain inside begins, the ring around it textured.
+    const float fx = plain.inset / sprite->pixel_size.x, fy = plain.inset / sprite->pixel_size.y;
+    const float xs[4] = {r.x, r.x + r.width * fx, r.x + r.width * (1 - fx), r.x + r.width};
+    const float ys[4] = {r.y, r.y + r.height * fy, r.y + r.height * (1 - fy), r.y + r.height};
+    const float us[4] = {uv.x, uv.x + (uv.z - uv.x) * fx, uv.z - (uv.z - uv.x) * fx, uv.z};
+    const float vs[4] = {uv.y, uv.y + (uv.w - uv.y) * fy, uv.w - (uv.w - uv.y) * fy, uv.w};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        if (i != 1 || j != 1)
+          add_rect({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j], us[i + 1], vs[j + 1]}, color);
+    add_plain(Rect{xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1]}, color, plain.texel);
     return;
   }
   // Nine slices: the corners keep their size (shrunk together when the rectangle is small).
@@ -139,8 +160,7 @@ void UiDrawList::add_sprite(const Rect& r, const Sprite* sprite, Color color, fl
     for (int i = 0; i < 5; ++i)
       if (i == 0 || i == 4 || j == 0 || j == 4)
         add_rect({xk[i], yk[j], xk[i + 1] - xk[i], yk[j + 1] - yk[j]}, {uk[i], vk[j], uk[i + 1], vk[j + 1]}, color);
-  const Color inside{color.r * plain.texel.x, color.g * plain.texel.y, color.b * plain.texel.z, color.a * plain.texel.w};
-  add_rect({xk[1], yk[1], xk[4] - xk[1], yk[4] - yk[1]}, uv, inside, UiTexture::Plain);
+  add_plain(Rect{xk[1], yk[1], xk[4] - xk[1], yk[4] - yk[1]}, color, plain.texel);
 }
 
 void UiDrawList::add_filled(const Rect& r, const Sprite* sprite, Color color, FillMethod method, int origin,

@@ -53,6 +53,8 @@ class UiDrawList {
   void add_text(const TextLayout& layout, Color color);
 
  private:
+  /// `r` in `color` times a texel's colour `texel` (0..1), read from no texture.
+  void add_plain(const Rect& r, Color color, Vec4 texel);
   void use(UiTexture texture);
   uint32_t vertex(Vec2 p, Vec2 uv, const Vec4& color);
   void triangle(uint32_t a, uint32_t b, uint32_t c);

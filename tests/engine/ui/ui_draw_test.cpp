@@ -83,51 +83,72 @@ TEST(UiDraw, NineSliceCornersKeepTheirSize) {
   for (const UiVertex& v : tiny.vertices) EXPECT_TRUE((Rect{0, 0, 20, 20}).contains(v.position)) << "borders shrink to fit";
 }
 
-// A panel's inside is one colour: drawn without reading the atlas, in the texel's colour times
-// the panel's, and the ring around it textured, together covering the panel once.
-TEST(UiDraw, APanelsPlainInsideIsDrawnWithoutTheAtlas) {
-  const Sprite* panel = Sprite::find_asset("panel");
-  ASSERT_NE(panel, nullptr);
-  const Rect r{10, 20, 600, 90};
-  const Color tint{0.5f, 0.25f, 1.0f, 0.8f};
-  UiDrawList list;
-  list.add_sprite(r, panel, tint, 1.0f);
-  UiDrawList plain, ring;
-  for (const UiBatch& b : list.batches)
-    for (uint32_t i = b.first_index; i < b.first_index + b.index_count; ++i) {
-      UiDrawList& into = b.texture == UiTexture::Plain ? plain : ring;
-      into.vertices.push_back(list.vertices[list.indices[i]]);
-      into.indices.push_back(static_cast<uint32_t>(into.vertices.size() - 1));
-    }
-  ASSERT_FALSE(plain.indices.empty()) << "the inside is plain";
-  EXPECT_NEAR(covered_area(plain) + covered_area(ring), r.width * r.height, 1.0f) << "no gap, no overlap";
-  EXPECT_GT(covered_area(plain), covered_area(ring)) << "most of a wide panel reads no texture";
-  // The plain colour is what the atlas holds in the middle of the cell, tinted.
+// Where a sprite's inside is one colour it is drawn without reading the atlas, in the texel's
+// colour times the tint, and the ring around it textured, together covering the rectangle once;
+// every atlas texel the plain part would have read is that colour (rims, corners and soft edges
+// stay in the ring). A shaded inside (the button's gradient) stays textured.
+TEST(UiDraw, OneColouredInsidesAreDrawnWithoutTheAtlas) {
   const Bitmap& image = sprite_atlas_image();
-  const int mx = static_cast<int>((panel->uv.x + panel->uv.z) * 0.5f * static_cast<float>(image.width));
-  const int my = static_cast<int>((1 - (panel->uv.y + panel->uv.w) * 0.5f) * static_cast<float>(image.height));
-  const uint8_t* texel = &image.rgba[(static_cast<size_t>(my) * static_cast<size_t>(image.width) + static_cast<size_t>(mx)) * 4];
-  for (const UiVertex& v : plain.vertices) {
-    EXPECT_NEAR(v.color.x, tint.r * texel[0] / 255.0f, 1e-5f);
-    EXPECT_NEAR(v.color.w, tint.a * texel[3] / 255.0f, 1e-5f);
-    EXPECT_TRUE((Rect{r.x + 2, r.y + 2, r.width - 4, r.height - 4}).contains(v.position)) << "inside the rim";
+  const Color tint{0.5f, 0.25f, 1.0f, 0.8f};
+  const struct {
+    const char* sprite;
+    Rect r;
+    bool plain;
+  } cases[] = {
+      {"panel", {10, 20, 600, 90}, true},           // nine-sliced, wide
+      {"panel", {10, 20, 70, 70}, true},            // nine-sliced, borders shrunk to fit
+      {"joystick_base", {50, 50, 240, 240}, true},  // stretched whole
+      {"circle", {0, 0, 30, 30}, true},
+      {"rounded_button", {0, 0, 300, 80}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprite);
+    const Sprite* sprite = Sprite::find_asset(c.sprite);
+    ASSERT_NE(sprite, nullptr);
+    UiDrawList list;
+    list.add_sprite(c.r, sprite, tint, 1.0f);
+    UiDrawList plain, ring;
+    for (const UiBatch& b : list.batches)
+      for (uint32_t i = b.first_index; i < b.first_index + b.index_count; ++i) {
+        UiDrawList& into = b.texture == UiTexture::Plain ? plain : ring;
+        into.vertices.push_back(list.vertices[list.indices[i]]);
+        into.indices.push_back(static_cast<uint32_t>(into.vertices.size() - 1));
+      }
+    EXPECT_NEAR(covered_area(plain) + covered_area(ring), c.r.width * c.r.height, 0.5f) << "no gap, no overlap";
+    if (!c.plain) {
+      EXPECT_TRUE(plain.indices.empty());
+      continue;
+    }
+    ASSERT_FALSE(plain.indices.empty()) << "the inside is plain";
+    const int x0 = static_cast<int>(std::lround(sprite->uv.x * static_cast<float>(image.width) - 0.5f));
+    const int y0 = static_cast<int>(std::lround((1 - sprite->uv.w) * static_cast<float>(image.height) - 0.5f));
+    const auto texel = [&](int x, int y) {
+      return &image.rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(image.width) + static_cast<size_t>(x0 + x)) * 4];
+    };
+    const int size = static_cast<int>(sprite->pixel_size.x);
+    const uint8_t* middle = texel(size / 2, size / 2);
+    Vec2 lo{1e9f}, hi{-1e9f};
+    for (const UiVertex& v : plain.vertices) {
+      EXPECT_NEAR(v.color.x, tint.r * middle[0] / 255.0f, 1e-5f);
+      EXPECT_NEAR(v.color.w, tint.a * middle[3] / 255.0f, 1e-5f);
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    // The texels under the plain part, found from where its corner falls in the ring's
+    // mapping of screen to atlas, one texel more each way for the filter.
+    float corner_u = -1;
+    for (const UiVertex& v : ring.vertices)
+      if (std::abs(v.position.x - lo.x) < 1e-3f) corner_u = v.uv.x;
+    ASSERT_GE(corner_u, 0.0f) << "the ring meets the plain part";
+    const int inset = static_cast<int>(std::floor(corner_u * static_cast<float>(image.width) - 0.5f)) - x0;
+    EXPECT_GT(inset, 0);
+    for (int y = inset - 1; y <= size - inset; ++y)
+      for (int x = inset - 1; x <= size - inset; ++x)
+        ASSERT_EQ(0, std::memcmp(texel(x, y), middle, 4)) << "texel " << x << "," << y;
   }
-  // Every atlas texel the plain part would have read is that colour (the rim, corners included,
-  // stays in the ring).
-  const float texels_per_px = (panel->uv.z - panel->uv.x) * static_cast<float>(image.width) / panel->pixel_size.x;
-  float lo = 1e9f, hi = -1e9f;
-  for (const UiVertex& v : plain.vertices) lo = std::min(lo, v.position.y), hi = std::max(hi, v.position.y);
-  const int x0 = static_cast<int>(std::lround(panel->uv.x * static_cast<float>(image.width) - 0.5f));
-  const int y0 = static_cast<int>(std::lround((1 - panel->uv.w) * static_cast<float>(image.height) - 0.5f));
-  const int inset = static_cast<int>(std::floor((lo - r.y) * texels_per_px));  // cell texels from the edge
-  for (int y = inset - 1; y < static_cast<int>(panel->pixel_size.y) - inset + 1; ++y)
-    for (int x = inset - 1; x < static_cast<int>(panel->pixel_size.x) - inset + 1; ++x)
-      ASSERT_EQ(0, std::memcmp(&image.rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(image.width) + static_cast<size_t>(x0 + x)) * 4], texel, 4))
-          << "texel " << x << "," << y;
-  EXPECT_GT(hi, lo);
   // A rectangle with no sprite reads nothing either.
   UiDrawList bare;
-  bare.add_sprite(r, nullptr, tint, 1.0f);
+  bare.add_sprite({0, 0, 10, 10}, nullptr, tint, 1.0f);
   ASSERT_EQ(bare.batches.size(), 1u);
   EXPECT_EQ(bare.batches[0].texture, UiTexture::Plain);
 }
