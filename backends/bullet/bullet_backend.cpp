@@ -38,6 +38,7 @@ struct BodyInfo {
   bool compound = false;  // the colliders are children of a compound shape, by child index
   bool testable = false;  // trigger_overlap.h answers its overlaps
   uint64_t placed_for_step = 0;  // a kinematic body: the step that follows its last placing
+  float still_for = 0;           // a dynamic body: seconds it has been truly still while awake
   int layer = 0;
   uint64_t group = 0;
   std::vector<Collider*> colliders;
@@ -172,6 +173,36 @@ class HouseWorld final : public btDiscreteDynamicsWorld {
     while (i < movers_.size() || j < woken_.size()) {
       btCollisionObject* o = j == woken_.size() || (i < movers_.size() && by_place(movers_[i], woken_[j])) ? movers_[i++] : woken_[j++];
       if (o->isActive()) updateSingleAabb(o);
+    }
+  }
+
+  // Bullet sleeps a body that has stayed under 0.8 m/s for two seconds: a loose rule, so every
+  // body set down at the start of a level sits awake for those two seconds, and each awake
+  // body in contact costs the solver and box-box contacts several times what the rest of the
+  // step does. A body truly still (under a centimetre a second, two degrees a second) for half
+  // a second is put to sleep as well; anything that moves it, or touches it moving, wakes it.
+  void updateActivationState(btScalar step) override {
+    btDiscreteDynamicsWorld::updateActivationState(step);
+    constexpr btScalar kStillSpeed = 0.01f;  // m/s
+    constexpr btScalar kStillTurn = 0.035f;  // rad/s
+    constexpr btScalar kTimeToRest = 0.5f;   // s
+    for (btCollisionObject* o : movers_) {
+      auto* info = static_cast<BodyInfo*>(o->getUserPointer());
+      if (!info || info->motion != BodyMotion::Dynamic) continue;
+      if (o->getActivationState() != ACTIVE_TAG) {
+        info->still_for = 0;
+        continue;
+      }
+      const btRigidBody* body = btRigidBody::upcast(o);
+      const bool still = body->getLinearVelocity().length2() < kStillSpeed * kStillSpeed &&
+                         body->getAngularVelocity().length2() < kStillTurn * kStillTurn;
+      info->still_for = still ? info->still_for + step : 0;
+      if (info->still_for >= kTimeToRest) {
+        // Bullet's own sign of a body ready to sleep: its island sleeps at the next step when
+        // every body in it is ready.
+        o->setDeactivationTime(gDeactivationTime + step);
+        o->setActivationState(WANTS_DEACTIVATION);
+      }
     }
   }
 

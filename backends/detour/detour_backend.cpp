@@ -272,7 +272,34 @@ class DetourBackend final : public NavBackend {
     dtPolyRef ref = 0;
     query_->findNearestPoly(t, kQueryExtents, &filter_, &ref, nearest);
     if (!ref) return NavStatus::NoPolygonNearby;
+    if (keeps_path_to(id, ref, nearest)) return NavStatus::Ok;
     return crowd_->requestMoveTarget(id, ref, nearest) ? NavStatus::Ok : NavStatus::NoPath;
+  }
+
+  // A chaser asks for its quarry's place every frame, and planning the whole path again each
+  // time costs a path search a frame (7-10 µs in the house, the largest part of a chase
+  // frame). When the agent's path already reaches its target, the same place keeps that path,
+  // and a place a short way off slides the path's end across the mesh to it; only a move the
+  // slide cannot follow (round a wall, a long jump) plans afresh. The crowd's own topology
+  // pass keeps a slid path short.
+  bool keeps_path_to(int id, dtPolyRef ref, const float* place) {
+    constexpr float kSamePlace = 0.01f;  // metres
+    constexpr float kSlide = 1.5f;       // metres: a frame's or a few frames' run
+    dtCrowdAgent* ag = crowd_->getEditableAgent(id);
+    const float moved = dtVdist(ag->targetPos, place);
+    const bool planning = ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                          ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                          ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    if (planning) return ref == ag->targetRef && moved <= kSamePlace;
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->targetReplan || ag->corridor.getLastPoly() != ag->targetRef)
+      return false;
+    if (moved <= kSamePlace && ref == ag->targetRef) return true;
+    if (moved > kSlide) return false;
+    ag->corridor.moveTargetPosition(place, query_.get(), crowd_->getFilter(ag->params.queryFilterType));
+    if (ag->corridor.getLastPoly() != ref || dtVdist(ag->corridor.getTarget(), place) > kSamePlace) return false;
+    ag->targetRef = ref;
+    dtVcopy(ag->targetPos, place);
+    return true;
   }
 
   void clear_agent_target(int id) override {

@@ -53,9 +53,15 @@ void AudioSystem::refresh(const AudioSource& s) {
 }
 
 void AudioSystem::update(World& world, float) {
-  sources_.snapshot(sources_walk_);
-  for (const auto& r : sources_walk_)
-    if (const AudioSource* s = r.get(); s && s->is_live()) refresh(*s);
+  // Only a source with a voice has anything to hand the mixer: a house holds dozens of sources
+  // and a few sound at once, and each hand-over takes the mixer's lock.
+  mixer_.voiced_sources(voiced_);
+  if (!voiced_.empty()) {
+    sources_.snapshot(sources_walk_);
+    for (const auto& r : sources_walk_)
+      if (const AudioSource* s = r.get(); s && s->is_live() && std::binary_search(voiced_.begin(), voiced_.end(), s->id_))
+        refresh(*s);
+  }
   // Real time: a frozen game still hears its music.
   output_->update(mixer_, world.clock().unscaled_delta);
 }

@@ -1,6 +1,6 @@
 #pragma once
-/// The audio step (step 7 of the frame): hands every source's volume, pitch and pause to the
-/// mixer and moves the output on by the frame's real time. It owns the mixer, the output and
+/// The audio step (step 7 of the frame): hands every sounding source's volume, pitch and pause
+/// to the mixer and moves the output on by the frame's real time. It owns the mixer, the output and
 /// the global listener (volume and pause).
 
 #include <array>
@@ -54,6 +54,7 @@ class AudioSystem final : public System {
   Mixer mixer_;
   RefList<AudioSource> sources_;
   std::vector<Ref<AudioSource>> sources_walk_;  // this frame's sources, kept between frames
+  std::vector<uint32_t> voiced_;                // the sources with a voice this frame
   bool paused_ = false;
   float volume_ = 1;
   float master_ = 1;

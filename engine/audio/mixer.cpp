@@ -55,6 +55,16 @@ void Mixer::set_source(uint32_t source, float volume, float pitch, bool loop, bo
   }
 }
 
+void Mixer::voiced_sources(std::vector<uint32_t>& out) const {
+  out.clear();
+  {
+    std::lock_guard lock(mutex_);
+    for (const Voice& v : voices_) out.push_back(v.source);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 bool Mixer::playing(uint32_t source) const {
   std::lock_guard lock(mutex_);
   return std::any_of(voices_.begin(), voices_.end(), [source](const Voice& v) { return v.source == source; });

@@ -32,6 +32,8 @@ class Mixer {
   void stop(uint32_t source, bool one_shots_too);
   /// Volume, pitch, pause and pan of a source's voices (one-shots keep their own volume scale).
   void set_source(uint32_t source, float volume, float pitch, bool loop, bool paused, float pan = 0);
+  /// The sources that have a voice now, in rising order, into `out` (cleared first).
+  void voiced_sources(std::vector<uint32_t>& out) const;
   /// Some voice of the source is still playing (paused ones count).
   bool playing(uint32_t source) const;
   /// The main voice is still playing.

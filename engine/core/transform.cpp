@@ -30,8 +30,11 @@ Mat4 Transform::local_matrix() const {
 }
 
 Mat4 Transform::world_matrix() const {
+  if (chain_stamp() <= matrix_at_) return world_matrix_;
   const Transform* p = parent();
-  return p ? p->world_matrix() * local_matrix() : local_matrix();
+  world_matrix_ = p ? p->world_matrix() * local_matrix() : local_matrix();
+  matrix_at_ = change_clock_;
+  return world_matrix_;
 }
 
 void Transform::list_move() {
@@ -57,7 +60,11 @@ void Transform::set_position(Vec3 world) {
 
 Quat Transform::rotation() const {
   const Transform* p = parent();
-  return p ? p->rotation() * local_rotation_ : local_rotation_;
+  if (!p) return local_rotation_;
+  if (chain_stamp() <= rotation_at_) return world_rotation_;
+  world_rotation_ = p->rotation() * local_rotation_;
+  rotation_at_ = change_clock_;
+  return world_rotation_;
 }
 
 void Transform::set_rotation(Quat world) {

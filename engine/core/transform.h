@@ -1,8 +1,10 @@
 #pragma once
 /// The pose of an object: local position, rotation and scale relative to its parent, and the
-/// world pose composed from the chain of parents. World values are computed on demand by
-/// walking up the hierarchy, so there is no cache to go stale. Every change takes a stamp from
-/// one clock, so a system that keeps a copy of a pose can tell cheaply whether it may have moved.
+/// world pose composed from the chain of parents. Every change takes a stamp from one clock, so
+/// a system that keeps a copy of a pose can tell cheaply whether it may have moved. The world
+/// matrix and rotation are kept once worked out, and worked out again only when this transform
+/// or one above it has a later stamp: a deep chain (a bone of a rig) is composed once, not at
+/// every read, and a kept value can never be stale.
 
 #include <cstdint>
 #include <string_view>
@@ -104,6 +106,11 @@ class Transform {
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};
+  // The world values as last worked out, and the clock then (0: never).
+  mutable Mat4 world_matrix_{1.0f};
+  mutable Quat world_rotation_{1, 0, 0, 0};
+  mutable uint64_t matrix_at_ = 0;
+  mutable uint64_t rotation_at_ = 0;
 };
 
 }  // namespace engine

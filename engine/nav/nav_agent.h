@@ -84,6 +84,12 @@ class NavAgent final : public Component {
   Vec3 written_position_{0, 0, 0};  // where the system last put the object
   float params_applied_[4] = {0, 0, 0, 0};
   bool warned_off_mesh_ = false;
+  // A chaser re-aims at its quarry every frame, mostly at the place it asked for last: the last
+  // destination found on the mesh (and which mesh), and the one the crowd is walking it to.
+  Vec3 checked_destination_{0, 0, 0};
+  uint64_t checked_mesh_ = 0;
+  Vec3 sent_destination_{0, 0, 0};
+  bool sent_ = false;
 };
 
 }  // namespace engine

@@ -77,6 +77,7 @@ NavGeometry NavigationSystem::gather_geometry(const NavSettings& settings) const
 
 NavStatus NavigationSystem::build(const NavSettings& settings, const std::string& label) {
   drop_crowd();
+  ++mesh_serial_;
   settings_ = settings;
   const auto start = std::chrono::steady_clock::now();
   const NavGeometry geometry = gather_geometry(settings);
@@ -114,6 +115,7 @@ void NavigationSystem::scene_unloading(World&, Scene& scene) {
   if (&scene != built_for_) return;
   drop_crowd();
   backend_->clear();
+  ++mesh_serial_;
   built_for_ = nullptr;
 }
 
@@ -149,12 +151,14 @@ void NavigationSystem::remove(NavAgent& agent) {
 void NavigationSystem::leave_crowd(NavAgent& agent) {
   if (agent.crowd_id_ >= 0) backend_->remove_agent(agent.crowd_id_);
   agent.crowd_id_ = -1;
+  agent.sent_ = false;
 }
 
 void NavigationSystem::drop_crowd() {
   // The crowd lives with the mesh: agents join the next one where they stand.
   for (NavAgent* a : agents_) {
     a->crowd_id_ = -1;
+    a->sent_ = false;
     if (a->has_destination_) a->requested_ = true;
   }
 }
@@ -182,8 +186,13 @@ bool NavigationSystem::join_crowd(NavAgent& agent) {
 
 bool NavigationSystem::request(NavAgent& agent) {
   if (!backend_->has_mesh()) return false;
-  Vec3 on_mesh;
-  if (backend_->nearest_point(agent.destination_, kPlacementExtents, on_mesh) != NavStatus::Ok) return false;
+  // The place asked for last, already found on this mesh, needs no second search.
+  if (agent.checked_mesh_ != mesh_serial_ || agent.checked_destination_ != agent.destination_) {
+    Vec3 on_mesh;
+    if (backend_->nearest_point(agent.destination_, kPlacementExtents, on_mesh) != NavStatus::Ok) return false;
+    agent.checked_destination_ = agent.destination_;
+    agent.checked_mesh_ = mesh_serial_;
+  }
   agent.requested_ = true;
   agent.pending_ = true;
   return true;
@@ -218,6 +227,7 @@ void NavigationSystem::update(World&, float delta) {
       const Vec3 to = a.destination_ - a.transform().position();
       if (a.stopping_distance > 0 && glm::length(Vec3(to.x, 0, to.z)) <= a.stopping_distance) {
         backend_->clear_agent_target(a.crowd_id_);
+        a.sent_ = false;
         a.pending_ = false;
         a.has_path_ = false;
         a.remaining_ = 0;
@@ -225,11 +235,19 @@ void NavigationSystem::update(World&, float delta) {
         a.status_ = NavPathStatus::Complete;
         continue;
       }
+      // The crowd already walks it to this very place: nothing to hand over.
+      if (a.sent_ && a.sent_destination_ == a.destination_) {
+        a.status_ = NavPathStatus::Pending;
+        continue;
+      }
       if (backend_->set_agent_target(a.crowd_id_, a.destination_) != NavStatus::Ok) {
         a.pending_ = false;
         a.has_path_ = false;
+        a.sent_ = false;
         a.status_ = NavPathStatus::Unreachable;
       } else {
+        a.sent_ = true;
+        a.sent_destination_ = a.destination_;
         a.status_ = NavPathStatus::Pending;
       }
     }
@@ -242,6 +260,7 @@ void NavigationSystem::update(World&, float delta) {
     const NavAgentState s = backend_->agent_state(a.crowd_id_);
     a.pending_ = a.has_destination_ && s.pending;
     a.has_path_ = a.has_destination_ && s.has_path;
+    if (!a.pending_ && !a.has_path_) a.sent_ = false;  // arrived, given up or never sent
     a.remaining_ = a.has_path_ ? s.remaining : 0.0f;
     a.velocity_ = s.velocity;
     if (a.has_path_ && !a.pending_) {
@@ -254,6 +273,7 @@ void NavigationSystem::update(World&, float delta) {
     const float stop = std::max({a.stopping_distance, kArrived, s.partial ? 2 * params_of(a).radius : 0.0f});
     if (a.has_path_ && !a.pending_ && a.remaining_ <= stop) {
       backend_->clear_agent_target(a.crowd_id_);
+      a.sent_ = false;
       a.has_path_ = false;
       a.remaining_ = 0;
       a.velocity_ = Vec3(0);

@@ -71,6 +71,7 @@ class NavigationSystem final : public System, public DebugDrawSource {
   NavBuildStats stats_;
   double build_ms_ = 0;
   const Scene* built_for_ = nullptr;
+  uint64_t mesh_serial_ = 1;  // a new one with every build and clear of the mesh
 };
 
 /// The navigation system of the running world, or nullptr.

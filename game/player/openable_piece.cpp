@@ -1,5 +1,9 @@
 #include "game/player/openable_piece.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/clock.h"
 #include "engine/core/transform.h"
 
@@ -18,7 +22,20 @@ float OpenablePiece::settle_fraction() const { return smooth * engine::delta_tim
 
 void OpenablePiece::settle_rotation(engine::Quat target) {
   engine::Transform& t = transform();
-  t.set_local_rotation(engine::slerp(t.local_rotation(), target, settle_fraction()));
+  // At rest on its pose a piece has nothing to do, and the house has dozens of them. The settle
+  // rule only ever nears its pose, so a piece within a twentieth of a degree of it (a fraction
+  // of a millimetre at a door's edge) is put on it, and rests there until its pose changes or
+  // something else turns it.
+  if (target == rest_pose_ && t.local_rotation() == rest_rotation_) return;
+  const engine::Quat next = engine::slerp(t.local_rotation(), target, settle_fraction());
+  constexpr float kOnPose = 4.4e-4f;  // half the angle, in radians, for small angles: 0.05 degrees
+  if (std::min(glm::length(next - target), glm::length(next + target)) < kOnPose) {
+    t.set_local_rotation(target);
+    rest_pose_ = target;
+    rest_rotation_ = t.local_rotation();
+    return;
+  }
+  t.set_local_rotation(next);
 }
 
 void OpenablePiece::settle_hinge(bool tilted, float open_angle, float close_angle) {

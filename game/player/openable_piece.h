@@ -52,4 +52,8 @@ class OpenablePiece : public engine::Component {
   float pose_angle_ = std::numeric_limits<float>::quiet_NaN();
   bool pose_tilted_ = false;
   engine::Quat pose_{1, 0, 0, 0};
+  // The pose the piece came to rest on, and the rotation its transform held then (no rotation
+  // is the zero quaternion, so nothing rests before the first arrival).
+  engine::Quat rest_pose_{0, 0, 0, 0};
+  engine::Quat rest_rotation_{0, 0, 0, 0};
 };

@@ -129,6 +129,61 @@ TEST_F(AudioFixture, MixIsAudibleAtTheSourceVolumeAndSilentWhenPaused) {
   for (float s : frames) ASSERT_EQ(s, 0.0f) << "listener paused";
 }
 
+namespace {
+// An output that mixes each frame's real time into a buffer the test reads.
+struct HeardOutput final : AudioOutput {
+  std::vector<float> heard;
+  int sample_rate() const override { return 44100; }
+  bool audible() const override { return true; }
+  void start(Mixer&) override {}
+  void update(Mixer& mixer, float real_seconds) override {
+    heard.assign(static_cast<size_t>(real_seconds * 44100) * 2, 0.0f);
+    mixer.mix(heard.data(), static_cast<int>(heard.size() / 2));
+  }
+  void stop() override {}
+  float loudness(int channel) const {
+    float loud = 0;
+    for (size_t i = static_cast<size_t>(channel); i < heard.size(); i += 2) loud = std::max(loud, std::abs(heard[i]));
+    return loud;
+  }
+};
+}  // namespace
+
+// Game code writes a playing source's volume and pan as plain fields (a sound that follows the
+// listener does every frame): the next frame mixes them, among quiet sources, and a source
+// that starts later is heard at the settings it holds.
+TEST(AudioSystem, FieldsWrittenOnAPlayingSourceAreMixedAtTheNextFrame) {
+  TestWorld t{false};
+  auto out = std::make_unique<HeardOutput>();
+  HeardOutput& heard = *out;
+  t.world().add_system(std::make_unique<AudioSystem>(std::move(out)), system_order::kAudio);
+  std::vector<AudioSource*> quiet;
+  for (int i = 0; i < 5; ++i) quiet.push_back(&t.world().create_object("quiet").add_component<AudioSource>());
+  AudioSource& speaker = t.world().create_object("speaker").add_component<AudioSource>();
+  speaker.clip = "drone";
+  speaker.loop = true;
+  speaker.play();
+  t.world().frame(0.05f);
+  EXPECT_GT(heard.loudness(0), 0.05f);
+  EXPECT_FLOAT_EQ(heard.loudness(1), heard.loudness(0)) << "centred";
+
+  speaker.pan = -1;
+  t.world().frame(0.05f);
+  EXPECT_GT(heard.loudness(0), 0.05f);
+  EXPECT_EQ(heard.loudness(1), 0.0f) << "panned hard left";
+  speaker.volume = 0;
+  t.world().frame(0.05f);
+  EXPECT_EQ(heard.loudness(0), 0.0f) << "volume 0";
+
+  quiet[3]->clip = "drone";
+  quiet[3]->loop = true;
+  quiet[3]->pan = 1;
+  quiet[3]->play();
+  t.world().frame(0.05f);
+  EXPECT_EQ(heard.loudness(0), 0.0f);
+  EXPECT_GT(heard.loudness(1), 0.05f) << "the later source, panned right";
+}
+
 TEST(AudioClips, EveryRecipeIsAudibleBoundedAndTheRightLength) {
   const auto names = AudioClip::names();
   EXPECT_GE(names.size(), 30u);

@@ -1,6 +1,9 @@
 // Poses: Euler composition, local and world values, re-parenting.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "engine/core/math.h"
 #include "tests/support/test_world.h"
 
@@ -79,4 +82,45 @@ TEST(TransformTest, CannotBecomeItsOwnDescendant) {
   a.set_parent(&b);
   EXPECT_EQ(a.parent(), nullptr);
   EXPECT_EQ(b.parent(), &a);
+}
+
+// World values are kept between reads: each read after a change anywhere up the chain (a
+// grandparent moved or turned, a new parent, a scale) must see it, and a read with nothing
+// changed gives what was composed afresh.
+TEST(TransformTest, KeptWorldValuesFollowEveryChangeUpTheChain) {
+  TestWorld t;
+  Object& top = t.world().create_object("top");
+  Object& mid = t.world().create_object("mid", &top);
+  Object& leaf = t.world().create_object("leaf", &mid);
+  Object& other = t.world().create_object("other");
+  mid.transform().set_local_position({0, 1, 0});
+  leaf.transform().set_local_position({0, 0, 1});
+  const Transform& l = leaf.transform();
+  // Composed by hand from the local values, as the transforms held them then.
+  auto fresh_position = [&] {
+    Mat4 m(1.0f);
+    for (const Object* o : {&leaf, leaf.parent(), leaf.parent() ? leaf.parent()->parent() : nullptr})
+      if (o) m = o->transform().local_matrix() * m;
+    return Vec3(m[3]);
+  };
+  const std::function<void()> changes[] = {
+      [&] { top.transform().set_local_position({5, 0, 0}); },
+      [&] { top.transform().set_local_euler_angles({0, 90, 0}); },
+      [&] { mid.transform().set_local_scale({2, 2, 2}); },
+      [&] { other.transform().set_local_position({0, 0, -3}); },  // not in the chain
+      [&] { mid.set_parent(&other, false); },
+      [&] { other.transform().set_local_euler_angles({0, -90, 0}); },
+      [&] { mid.set_parent(nullptr, false); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    (void)l.position();  // kept
+    (void)l.rotation();
+    changes[i]();
+    expect_near(l.position(), fresh_position());
+    Quat r = l.local_rotation();
+    for (const Object* o = leaf.parent(); o; o = o->parent()) r = o->transform().local_rotation() * r;
+    EXPECT_LT(angle_between(l.rotation(), r), 1e-3f);
+    EXPECT_EQ(l.world_matrix(), l.world_matrix()) << "a second read keeps the value";
+  }
 }

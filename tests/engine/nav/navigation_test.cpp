@@ -158,6 +158,40 @@ TEST(NavAgent, ReAimedEveryFrameAtAPointWithinItsStoppingDistanceItStaysPut) {
   EXPECT_TRUE(agent.arrived());
 }
 
+// A chaser re-aims at its quarry every frame. Its path must keep up with a quarry on the move
+// (the same plan slid along, not a fresh search each frame that never settles) and still
+// go round walls, also when the quarry jumps to the far side of one.
+TEST(NavAgent, ReAimedEveryFrameAtAMovingQuarryItFollowsRoundTheWall) {
+  NavFixture f;
+  NavAgent& agent = f.room_with_walker({-3, 0, -3});
+  agent.speed = 3;
+  agent.acceleration = 20;
+  Vec3 quarry(-3, 0, 3);
+  int pending_frames = 0, frames = 0;
+  bool crossed = false;
+  auto chase = [&](float seconds, Vec3 run) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i, ++frames) {
+      quarry += run / 60.0f;
+      agent.set_destination(quarry);
+      f.t.frames(1);
+      pending_frames += agent.path_pending();
+      const Vec3 p = agent.transform().position();
+      crossed = crossed || (std::abs(p.z) < 0.1f && p.x < 2.5f);
+    }
+  };
+  chase(8, {0.3f, 0, 0});  // the quarry walks east, north of the wall
+  const Vec3 p = agent.transform().position();
+  EXPECT_LT(glm::distance(Vec3(p.x, 0, p.z), quarry), 0.6f) << "caught up: at " << p.x << ", " << p.z;
+  EXPECT_LT(pending_frames, frames / 10) << "its path was planned, not waiting for a plan every frame";
+  quarry = {-3, 0, -3};  // to the far side of the wall at once
+  chase(8, {0, 0, 0});
+  const Vec3 q = agent.transform().position();
+  EXPECT_LT(glm::distance(Vec3(q.x, 0, q.z), quarry), 0.6f) << "round the wall again: at " << q.x << ", " << q.z;
+  EXPECT_TRUE(agent.arrived()) << "and, re-aimed at the same place every frame, it has arrived";
+  EXPECT_EQ(agent.path_status(), NavPathStatus::Complete);
+  EXPECT_FALSE(crossed) << "never through the wall";
+}
+
 TEST(NavAgent, UnreachableDestinationStopsShortWithAPartialStatus) {
   NavFixture f;
   f.build_room(5.0f);  // the inner wall closes the room in two

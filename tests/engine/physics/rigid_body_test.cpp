@@ -139,6 +139,44 @@ TEST(RigidBody, ABodyHeldStillFallsAsleepAndTheSlightestWalkWakesIt) {
   EXPECT_GT(o.transform().position().x, x + 0.005f) << "it creeps along";
 }
 
+// Bodies set down at the start of a level come to rest at once; they should not stay awake
+// (and in the solver) for seconds. A falling or sliding body is not still and stays awake,
+// and a sleeping one wakes when something runs into it.
+TEST(RigidBody, ABodyTrulyStillSleepsWithinASecondAndOnlyThen) {
+  PhysicsFixture f;  // steps of 0.02 s
+  f.box("floor", {0, -0.5f, 0}, {40, 1, 40});
+  Object& resting = f.box("resting", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  Object& dropped = f.box("dropped", {3, 4, 0}, {0.5f, 0.5f, 0.5f});
+  Object& sliding = f.box("sliding", {-6, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+  RigidBody& rest = f.body(resting);
+  RigidBody& drop = f.body(dropped);
+  RigidBody& slide = f.body(sliding);
+  slide.use_gravity = false;  // glides above the floor at 5 cm/s
+  slide.set_velocity({0.05f, 0, 0});
+  bool asleep_in_the_air = false, slide_slept = false;
+  int rest_slept_at = -1;
+  for (int i = 1; i <= 50; ++i) {  // one second
+    f.steps(1);
+    if (rest_slept_at < 0 && rest.is_sleeping()) rest_slept_at = i;
+    asleep_in_the_air |= drop.is_sleeping() && dropped.transform().position().y > 0.3f;
+    slide_slept |= slide.is_sleeping();
+  }
+  EXPECT_GE(rest_slept_at, 25) << "half a second of stillness first";
+  EXPECT_LE(rest_slept_at, 35);
+  EXPECT_FALSE(asleep_in_the_air);
+  EXPECT_FALSE(slide_slept) << "5 cm/s is moving";
+  EXPECT_GT(sliding.transform().position().x, -6 + 0.045f);
+  f.steps(50);
+  EXPECT_TRUE(drop.is_sleeping()) << "landed and still";
+  EXPECT_NEAR(dropped.transform().position().y, 0.25f, 0.01f);
+
+  // A ball rolled into the sleeping box wakes it and pushes it along.
+  Object& ball = f.ball("ball", {-1.5f, 0.25f, 0}, 0.25f);
+  f.body(ball).set_velocity({4, 0, 0});
+  f.steps(40);
+  EXPECT_GT(resting.transform().position().x, 0.05f);
+}
+
 TEST(RigidBody, FieldsAreReadFromSceneFilesByTheirNames) {
   PhysicsFixture f;
   const char* text = R"({ "objects": [

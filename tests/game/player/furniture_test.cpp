@@ -135,7 +135,10 @@ TEST(Furniture, EveryRotatingPieceApproachesItsPoseExponentially) {
     s.h.t.frames(10, kFrame);
     EXPECT_NEAR(s.angle_to(p.pose(90)), 90 * std::pow(1 - 2 * kFrame, 11.0f), 0.05f);
     s.h.t.frames(600, kFrame);
-    EXPECT_LT(s.angle_to(p.pose(90)), 0.01f) << "open pose";
+    EXPECT_EQ(s.o.transform().local_rotation(), glm::normalize(p.pose(90))) << "at rest on the open pose";
+    const uint64_t stamp = s.o.transform().chain_stamp();
+    s.h.t.frames(10, kFrame);
+    EXPECT_EQ(s.o.transform().chain_stamp(), stamp) << "and still there, untouched";
   }
 }
 
