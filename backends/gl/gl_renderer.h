@@ -7,7 +7,8 @@
 /// lights that reach it, with a program built for that mix), emission, specular highlights
 /// and the procedural patterns; linear and
 /// exponential fog; opaque then blended surfaces; particles as soft camera-facing discs
-/// (glowing or blended); debug lines; the UI's triangles with the sprite and glyph atlases.
+/// (glowing or blended); debug lines; the UI's triangles with the sprite and glyph atlases or
+/// in plain colours.
 /// Every frame is drawn into its own framebuffer, which a window then shows and a screenshot
 /// reads back, so windowed and offscreen frames are the same pixels.
 /// Lacks: shadows, textures from files, anti-aliasing, skinned meshes.
