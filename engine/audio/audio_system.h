@@ -1,7 +1,7 @@
 #pragma once
 /// The audio step (step 7 of the frame): hands every sounding source's volume, pitch and pause
-/// to the mixer and moves the output on by the frame's real time. It owns the mixer, the output and
-/// the global listener (volume and pause).
+/// to the mixer and moves the output on by the frame's real time. It owns the mixer, the output
+/// and the global listener (volume and pause).
 
 #include <array>
 #include <memory>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/support/test_world.h"
+
 namespace testing_support {
 
 namespace {
@@ -33,9 +35,19 @@ std::string frame_mismatch(const engine::Prefs& store) {
 }
 
 std::string integrity_of(const std::filesystem::path& file) {
+  // The database and its journals, not the shared-memory index: a killed writer's index is
+  // rebuilt from the journal, as the store's own next open would.
+  TempDir copy;
+  const std::filesystem::path checked = copy.path() / file.filename();
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    const std::filesystem::path from = file.string() + suffix;
+    std::error_code ec;
+    if (std::filesystem::exists(from, ec)) std::filesystem::copy_file(from, checked.string() + suffix, ec);
+    if (ec) return "cannot copy " + from.string() + ": " + ec.message();
+  }
   sqlite3* db = nullptr;
   std::string result;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(checked.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     result = std::string("cannot open: ") + sqlite3_errmsg(db);
   } else {
     sqlite3_stmt* check = nullptr;

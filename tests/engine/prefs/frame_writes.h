@@ -19,7 +19,10 @@ int last_frame(const engine::Prefs& store);
 /// "" when every key shows the last frame that wrote it; else what does not.
 std::string frame_mismatch(const engine::Prefs& store);
 
-/// SQLite's full integrity check of `file`, read only: "ok", or its first complaint.
+/// SQLite's full integrity check of `file` as it lies, with the journals beside it: "ok", or
+/// its first complaint. It checks a copy, so the file itself is left untouched; a read-only
+/// connection could not replay a journal a killed writer left (it reports "attempt to write a
+/// readonly database" instead).
 std::string integrity_of(const std::filesystem::path& file);
 
 /// How many rounds a reliability test runs: `ci_rounds`, or MORWICK_ROUNDS when set (longer
