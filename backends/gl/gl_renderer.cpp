@@ -16,6 +16,14 @@ namespace {
 /// Metres across the pieces a large surface is lit in: about half a room, so a floor or a
 /// long wall is shaded by the lamps near each part of it rather than by every lamp near any.
 constexpr float kLightCell = 3;
+/// Depth is always cleared with the stencil beside it (which nothing uses): llvmpipe fills a
+/// whole depth-stencil value at memory speed, but keeps the stencil of a depth-only clear by
+/// reading and masking every pixel one by one, which was about 5 % of the frame.
+constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
+/// Whether every face of `shape` is flat (one normal over it), so its programs need not
+/// interpolate the normal: the meshes list their faces exactly then.
+bool flat_faced(MeshShape shape) { return !mesh_of(shape).faces.empty(); }
 
 void attribute(GLuint index, GLint components, size_t stride, size_t at) {
   glEnableVertexAttribArray(index);
@@ -50,12 +58,15 @@ bool GlRenderer::init(std::string& error) {
   gles_ = gles;
   // The plainest surface program is built now, so a shader that does not build is an error at
   // start; the others follow on first use.
-  if (!scene_program(Pattern::None, FogMode::None, true, {1, 1, 1}, &error)) return false;
+  if (!scene_program(Pattern::None, FogMode::None, true, false, {1, 1, 1}, &error)) return false;
   particle_.id = gl::build_program(gl::kParticleVertex, gl::kParticleFragment, gles, error);
   line_.id = particle_.id ? gl::build_program(gl::kLineVertex, gl::kLineFragment, gles, error) : 0;
-  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n") : 0;
-  ui_text_.id = ui_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 1\n") : 0;
-  stretch_.id = ui_text_.id ? gl::build_program(gl::kStretchVertex, gl::kStretchFragment, gles, error) : 0;
+  ui_.id = line_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n#define PLAIN 0\n") : 0;
+  ui_text_.id =
+      ui_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 1\n#define PLAIN 0\n") : 0;
+  ui_plain_.id =
+      ui_text_.id ? gl::build_program(gl::kUiVertex, gl::kUiFragment, gles, error, "#define GLYPHS 0\n#define PLAIN 1\n") : 0;
+  stretch_.id = ui_plain_.id ? gl::build_program(gl::kStretchVertex, gl::kStretchFragment, gles, error) : 0;
   if (!stretch_.id) return false;
   glGenVertexArrays(1, &stretch_vao_);
 
@@ -158,22 +169,24 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &scene_depth_);
     glDeleteFramebuffers(1, &scene_fbo_);
   }
-  for (Program* p : {&particle_, &line_, &ui_, &ui_text_, &stretch_}) glDeleteProgram(p->id);
+  for (Program* p : {&particle_, &line_, &ui_, &ui_text_, &ui_plain_, &stretch_}) glDeleteProgram(p->id);
   glDeleteVertexArrays(1, &stretch_vao_);
   for (auto& [key, p] : scene_programs_)
     if (p.id) glDeleteProgram(p.id);
 }
 
-GlRenderer::SceneProgram* GlRenderer::scene_program(Pattern pattern, FogMode fog, bool glossy, LightMix lights,
-                                                    std::string* error) {
+GlRenderer::SceneProgram* GlRenderer::scene_program(Pattern pattern, FogMode fog, bool glossy, bool flat,
+                                                    LightMix lights, std::string* error) {
   const auto p = static_cast<uint32_t>(pattern), f = static_cast<uint32_t>(fog);
   const auto d = static_cast<uint32_t>(lights.directional), pt = static_cast<uint32_t>(lights.point),
              sp = static_cast<uint32_t>(lights.spot);
-  SceneProgram& s = scene_programs_[p | f << 4 | (glossy ? 1u : 0u) << 7 | d << 8 | pt << 12 | sp << 16];
+  SceneProgram& s =
+      scene_programs_[p | f << 4 | (glossy ? 1u : 0u) << 7 | d << 8 | pt << 12 | sp << 16 | (flat ? 1u : 0u) << 20];
   if (s.id) return &s;
   if (s.failed) return nullptr;
   const std::string defines = "#define PATTERN " + std::to_string(p) + "\n#define FOG_MODE " + std::to_string(f) +
-                              "\n#define GLOSSY " + (glossy ? "1" : "0") + "\n#define LIGHTS " + std::to_string(d + pt + sp) +
+                              "\n#define GLOSSY " + (glossy ? "1" : "0") + "\n#define FLAT " + (flat ? "1" : "0") +
+                              "\n#define LIGHTS " + std::to_string(d + pt + sp) +
                               "\n#define DIRECTIONAL " + std::to_string(d) + "\n#define POINTS " + std::to_string(pt) + "\n";
   std::string why;
   s.id = gl::build_program(gl::kSceneVertex, gl::kSceneFragment, gles_, why, defines);
@@ -222,20 +235,23 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
   struct Need {
     Pattern pattern;
     bool glossy;
+    bool flat;
     LightMix mix;
     bool blended;
   };
   std::vector<Need> needs;
   std::unordered_set<uint32_t> listed;
-  const auto need = [&](const Material& m, LightMix mix) {
+  const auto need = [&](const DrawItem& d, LightMix mix) {
     if (mix.spot < 0 || mix.directional + mix.point + mix.spot > kMaxLights) return;
+    const Material& m = d.material;
     const bool glossy = m.specular > 0.001f;
     const bool blended = m.color.a < 0.999f;
+    const bool flat = flat_faced(d.mesh);
     const uint32_t key = static_cast<uint32_t>(m.pattern) | (glossy ? 1u : 0u) << 7 |
                          static_cast<uint32_t>(mix.directional) << 8 | static_cast<uint32_t>(mix.point) << 12 |
-                         static_cast<uint32_t>(mix.spot) << 16 | (blended ? 1u : 0u) << 20;
+                         static_cast<uint32_t>(mix.spot) << 16 | (blended ? 1u : 0u) << 20 | (flat ? 1u : 0u) << 21;
     if (!listed.insert(key).second) return;
-    needs.push_back({m.pattern, glossy, mix, blended});
+    needs.push_back({m.pattern, glossy, flat, mix, blended});
   };
   for (const DrawItem& d : frame.draws) {
     pieces_of(d, frame.lights, cell);
@@ -248,11 +264,11 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
           lit_faces(d, piece.lights, frame.lights, eye, runs_);
           for (const FaceRun& run : runs_) {
             LightMix mix = mix_of(run.lights, frame.lights);
-            need(d.material, mix);
+            need(d, mix);
             ++mix.spot;
-            need(d.material, mix);
+            need(d, mix);
             mix.spot -= 2;
-            need(d.material, mix);
+            need(d, mix);
           }
         }
   }
@@ -265,7 +281,7 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
   glViewport(0, 0, gl::size_of(scene_size.x), gl::size_of(scene_size.y));
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glClear(kDepthClear);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -281,7 +297,7 @@ void GlRenderer::warm_up(const RenderFrame& frame) {
   const glm::mat3 normal(1);
   const Vec4 unbounded{-LitPiece::kUnbounded, LitPiece::kUnbounded, -LitPiece::kUnbounded, LitPiece::kUnbounded};
   for (const Need& n : needs) {
-    SceneProgram* program = scene_program(n.pattern, fog, n.glossy, n.mix);
+    SceneProgram* program = scene_program(n.pattern, fog, n.glossy, n.flat, n.mix);
     if (!program) continue;
     const SceneUniforms& u = program->u;
     glUseProgram(program->id);
@@ -378,7 +394,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(frame.clear_color.r, frame.clear_color.g, frame.clear_color.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
   for (const CameraPass& pass : frame.passes) {
     const auto vp = pass.viewport * k;
     glViewport(gl::size_of(vp.x), gl::size_of(vp.y), gl::size_of(vp.z), gl::size_of(vp.w));
@@ -386,8 +402,8 @@ void GlRenderer::draw(const RenderFrame& frame) {
     glScissor(gl::size_of(vp.x), gl::size_of(vp.y), gl::size_of(vp.z), gl::size_of(vp.w));
     glDepthMask(GL_TRUE);
     glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
-    if (pass.clear == ClearMode::Color) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (pass.clear == ClearMode::Depth) glClear(GL_DEPTH_BUFFER_BIT);
+    if (pass.clear == ClearMode::Color) glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
+    if (pass.clear == ClearMode::Depth) glClear(kDepthClear);
     glDisable(GL_SCISSOR_TEST);
     draw_pass(frame, pass);
     draw_particles(frame, pass);
@@ -448,6 +464,7 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
     const Vec3 scale{glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))};
     const GpuMesh& g = meshes_[static_cast<size_t>(d.mesh)];
+    const bool flat = flat_faced(d.mesh);
     glBindVertexArray(g.vao);
     for (const LitPiece& piece : pieces_) {
       lit_faces(d, piece.lights, frame.lights, pass.position, runs_);
@@ -470,7 +487,7 @@ void GlRenderer::draw_pass(const RenderFrame& frame, const CameraPass& pass) {
             inner[k] = 1.0f / std::max(l.cos_inner - l.cos_outer, 1e-4f);
             ++(type == LightType::Directional ? mix.directional : type == LightType::Point ? mix.point : mix.spot);
           }
-        SceneProgram* program = scene_program(m.pattern, fog.mode, m.specular > 0.001f, mix);
+        SceneProgram* program = scene_program(m.pattern, fog.mode, m.specular > 0.001f, flat, mix);
         if (!program) continue;  // logged when it failed to build
         const SceneUniforms& u = program->u;
         if (program != bound) {
@@ -593,7 +610,7 @@ void GlRenderer::draw_lines(const RenderFrame& frame, const CameraPass& pass) {
 void GlRenderer::draw_ui(const RenderFrame& frame) {
   const UiDrawList& ui = frame.ui;
   if (ui.indices.empty()) return;
-  for (const Program* p : {&ui_, &ui_text_}) {
+  for (const Program* p : {&ui_, &ui_text_, &ui_plain_}) {
     glUseProgram(p->id);
     glUniform2f(p->loc("u_screen"), size_.x, size_.y);
     glUniform1i(p->loc("u_texture"), 0);
@@ -610,9 +627,13 @@ void GlRenderer::draw_ui(const RenderFrame& frame) {
   glActiveTexture(GL_TEXTURE0);
   for (const UiBatch& b : ui.batches) {
     if (b.index_count == 0) continue;
-    const bool text = b.texture == UiTexture::Glyphs;
-    glUseProgram(text ? ui_text_.id : ui_.id);
-    glBindTexture(GL_TEXTURE_2D, text ? glyph_texture_ : sprite_texture_);
+    if (b.texture == UiTexture::Plain) {
+      glUseProgram(ui_plain_.id);
+    } else {
+      const bool text = b.texture == UiTexture::Glyphs;
+      glUseProgram(text ? ui_text_.id : ui_.id);
+      glBindTexture(GL_TEXTURE_2D, text ? glyph_texture_ : sprite_texture_);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, gl::offset(b.first_index * sizeof(uint32_t)));
     ++stats_.draw_calls;
     stats_.triangles += static_cast<int>(b.index_count / 3);

@@ -7,7 +7,8 @@
 /// lights that reach it, with a program built for that mix), emission, specular highlights
 /// and the procedural patterns; linear and
 /// exponential fog; opaque then blended surfaces; particles as soft camera-facing discs
-/// (glowing or blended); debug lines; the UI's triangles with the sprite and glyph atlases.
+/// (glowing or blended); debug lines; the UI's triangles with the sprite and glyph atlases or
+/// in plain colours.
 /// Every frame is drawn into its own framebuffer, which a window then shows and a screenshot
 /// reads back, so windowed and offscreen frames are the same pixels.
 /// Lacks: shadows, textures from files, anti-aliasing, skinned meshes.
@@ -84,7 +85,8 @@ class GlRenderer final : public Renderer {
     GLint model, view_projection, normal_matrix, scale, color, emission, specular, pattern_color, pattern_scale, ambient,
         eye, light_position, light_direction, light_color, light_inner, fog, fog_range, brightness, clip;
   };
-  /// A surface program built for one pattern, fog mode, gloss and count of lights of each kind.
+  /// A surface program built for one pattern, fog mode, gloss, mesh kind (flat faces or curved)
+  /// and count of lights of each kind.
   struct SceneProgram {
     GLuint id = 0;
     SceneUniforms u{};
@@ -97,7 +99,8 @@ class GlRenderer final : public Renderer {
     int directional = 0, point = 0, spot = 0;
   };
   /// The program for a surface, built on first use; nullptr (logged once) when it does not build.
-  SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, LightMix lights, std::string* error = nullptr);
+  SceneProgram* scene_program(Pattern pattern, FogMode fog, bool glossy, bool flat, LightMix lights,
+                              std::string* error = nullptr);
   /// How many of each kind the lights of `mask` (bit i: `lights[i]`) are.
   static LightMix mix_of(uint32_t mask, const std::vector<LightItem>& lights);
   /// The pieces of `d` with the lights that reach each past the walls (into `pieces_`).
@@ -114,8 +117,8 @@ class GlRenderer final : public Renderer {
   bool gles_ = false;
   std::unordered_map<uint32_t, SceneProgram> scene_programs_;
   uint64_t pass_count_ = 0;
-  // The UI's sprites and its text are drawn by two programs.
-  Program particle_, line_, ui_, ui_text_;
+  // The UI's sprites, its text and its plain colours are drawn by three programs.
+  Program particle_, line_, ui_, ui_text_, ui_plain_;
   // Stretches the smaller 3D view over the frame.
   Program stretch_;
   GLuint stretch_vao_ = 0;

@@ -4,6 +4,16 @@
 
 namespace engine::gl {
 
+// The two axes of the face: across the largest component of the surface's own normal. Shared by
+// both stages (per vertex for flat faces, per pixel for curved ones).
+#define FACE_COORDS_GLSL                              \
+  "vec2 face_coords(vec3 p, vec3 n) {\n"             \
+  "  vec3 a = abs(n);\n"                             \
+  "  if (a.y >= a.x && a.y >= a.z) return p.xz;\n"   \
+  "  if (a.x >= a.z) return p.zy;\n"                 \
+  "  return p.xy;\n"                                 \
+  "}\n"
+
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -14,15 +24,37 @@ uniform mat3 u_normal_matrix;
 uniform vec3 u_scale;
 uniform vec4 u_clip;  // the piece of a large surface drawn now: min x, max x, min z, max z
 out vec3 v_world;
+// FLAT meshes (boxes, planes, quads) have one normal over each face: it is made unit here and
+// not interpolated, and the face's pattern coordinates, linear over the face, are worked out per
+// vertex. Curved meshes interpolate both and choose the face's axes per pixel.
+#if FLAT
+flat out vec3 v_normal;
+#if PATTERN != 0
+out vec2 v_face;
+#endif
+#else
 out vec3 v_normal;
+#if PATTERN != 0
 out vec3 v_local;
 out vec3 v_local_normal;
+#endif
+#endif
+)" FACE_COORDS_GLSL R"(
 void main() {
   vec4 w = u_model * vec4(a_position, 1.0);
   v_world = w.xyz;
+#if FLAT
+  v_normal = normalize(u_normal_matrix * a_normal);
+#if PATTERN != 0
+  v_face = face_coords(a_position * u_scale, a_normal);
+#endif
+#else
   v_normal = u_normal_matrix * a_normal;
+#if PATTERN != 0
   v_local = a_position * u_scale;
   v_local_normal = a_normal;
+#endif
+#endif
   gl_Position = u_view_projection * w;
 #ifndef GL_ES
   gl_ClipDistance[0] = w.x - u_clip.x;
@@ -35,9 +67,18 @@ void main() {
 
 const char* const kSceneFragment = R"(
 in vec3 v_world;
+#if FLAT
+flat in vec3 v_normal;
+#if PATTERN != 0
+in vec2 v_face;
+#endif
+#else
 in vec3 v_normal;
+#if PATTERN != 0
 in vec3 v_local;
 in vec3 v_local_normal;
+#endif
+#endif
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_specular;
@@ -66,21 +107,27 @@ float noise(vec2 p) {
   vec2 u = f * f * (3.0 - 2.0 * f);
   return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
-
-// The two axes of the face: across the largest component of the surface's own normal.
-vec2 face_coords(vec3 p, vec3 n) {
-  vec3 a = abs(n);
-  if (a.y >= a.x && a.y >= a.z) return p.xz;
-  if (a.x >= a.z) return p.zy;
-  return p.xy;
+// The same noise at a whole x, where the weight of the next column is 0: two hashes, not four.
+float noise_whole_x(vec2 p) {
+  float i = floor(p.y), f = fract(p.y);
+  return mix(hash(vec2(p.x, i)), hash(vec2(p.x, i + 1.0)), f * f * (3.0 - 2.0 * f));
 }
 
+)" FACE_COORDS_GLSL R"(
 // Each program is built for one pattern, fog mode, gloss and count of lights of each kind
 // (PATTERN, FOG_MODE, GLOSSY, LIGHTS, DIRECTIONAL, POINTS): a software rasteriser runs both
 // sides of a branch, and a loop the compiler unrolls runs to its bound, so untaken work would
 // still be paid for.
 vec3 patterned(vec3 base) {
+#if PATTERN == 0
+  return base;
+#else
+#if FLAT
+  vec2 p = v_face / max(u_pattern_scale, 0.001);
+#else
   vec2 p = face_coords(v_local, v_local_normal) / max(u_pattern_scale, 0.001);
+#endif
+#endif
 #if PATTERN == 1
   {  // wood: grain along the first axis, rings and knots
     float g = p.y * 9.0 + noise(vec2(p.x * 1.5, p.y * 9.0)) * 2.5 + noise(p * 0.7) * 4.0;
@@ -100,7 +147,7 @@ vec3 patterned(vec3 base) {
     float plank = floor(p.x * 5.0);
     float along = p.y * 0.8 + hash(vec2(plank, 3.0)) * 7.0;
     float seam = max(step(0.96, fract(p.x * 5.0)), step(0.985, fract(along)));
-    float grain = noise(vec2(plank * 3.0, p.y * 12.0)) * 0.35 + hash(vec2(plank, floor(along))) * 0.25;
+    float grain = noise_whole_x(vec2(plank * 3.0, p.y * 12.0)) * 0.35 + hash(vec2(plank, floor(along))) * 0.25;
     return mix(mix(base, u_pattern_color, grain), u_pattern_color * 0.35, seam);
   }
 #elif PATTERN == 4
@@ -111,27 +158,27 @@ vec3 patterned(vec3 base) {
     float grout = step(0.94, max(f.x, f.y));
     return mix(mix(base, u_pattern_color, check), vec3(0.55), grout);
   }
-#else
-  return base;
 #endif
 }
 
 // One light's share: `l` toward it, `k` its strength here. Scalars are multiplied together
-// before they meet a colour (one vector product instead of several), and the highlight's
-// strength `u_specular` is applied once to the sum of all lights' highlights.
-void add_light(int i, vec3 l, float k, vec3 n, vec3 to_eye, inout vec3 light, inout vec3 shine) {
-  float diffuse = max(dot(n, l), 0.0);
-  vec3 c = u_light_color[i].rgb * k;
-  light += c * diffuse;
+// before they meet the light's colour (one vector product each for the light and the
+// highlight), and the highlight's strength `u_specular` is applied once to the sum of all
+// lights' highlights.
+// `l` and `to_eye` are unit, so the half vector's n·h is n·l + n·e and its length² 2 + 2 l·e:
+// `n_eye` (n·e) is worked out once for all lights.
+void add_light(int i, vec3 l, float k, vec3 n, vec3 to_eye, float n_eye, inout vec3 light, inout vec3 shine) {
+  float lambert = dot(n, l);
+  float diffuse = max(lambert, 0.0);
+  light += u_light_color[i].rgb * (k * diffuse);
 #if GLOSSY
-  vec3 h = l + to_eye;
-  float s = max(dot(n, h), 0.0) * inversesqrt(max(dot(h, h), 1e-8));
+  float s = max(lambert + n_eye, 0.0) * inversesqrt(max(2.0 + 2.0 * dot(l, to_eye), 1e-8));
   s *= s;
   s *= s;
   s *= s;
   s *= s;
   s *= s;  // to the 32nd power
-  shine += c * (s * step(0.0001, diffuse));
+  shine += u_light_color[i].rgb * (k * s * step(0.0001, diffuse));
 #endif
 }
 
@@ -146,24 +193,29 @@ float toward(int i, out vec3 l) {
 
 void main() {
   vec3 base = patterned(u_color.rgb);
+#if FLAT
+  vec3 n = v_normal;
+#else
   vec3 n = normalize(v_normal);
+#endif
   vec3 e = u_eye - v_world;
   float inverse_distance = inversesqrt(max(dot(e, e), 1e-8));
   vec3 to_eye = e * inverse_distance;
   vec3 light = u_ambient;
   vec3 shine = vec3(0.0);
+  float n_eye = dot(n, to_eye);
   // The lights come sorted: DIRECTIONAL ones, then POINTS, then the rest (spots).
-  for (int i = 0; i < DIRECTIONAL; ++i) add_light(i, -u_light_direction[i].xyz, 1.0, n, to_eye, light, shine);
+  for (int i = 0; i < DIRECTIONAL; ++i) add_light(i, -u_light_direction[i].xyz, 1.0, n, to_eye, n_eye, light, shine);
   for (int i = DIRECTIONAL; i < DIRECTIONAL + POINTS; ++i) {
     vec3 l;
     float k = toward(i, l);
-    add_light(i, l, k, n, to_eye, light, shine);
+    add_light(i, l, k, n, to_eye, n_eye, light, shine);
   }
   for (int i = DIRECTIONAL + POINTS; i < LIGHTS; ++i) {
     vec3 l;
     float k = toward(i, l);
     k *= clamp((dot(-l, u_light_direction[i].xyz) - u_light_color[i].w) * u_light_inner[i], 0.0, 1.0);
-    add_light(i, l, k, n, to_eye, light, shine);
+    add_light(i, l, k, n, to_eye, n_eye, light, shine);
   }
   vec3 c = base * light + shine * u_specular + u_emission;
 #if FOG_MODE != 0
@@ -182,6 +234,8 @@ void main() {
   frag = vec4(c * u_brightness, u_color.a);
 }
 )";
+
+#undef FACE_COORDS_GLSL
 
 const char* const kParticleVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -244,19 +298,24 @@ void main() {
 }
 )";
 
-// Built twice, for the sprite atlas and for the glyphs (GLYPHS 1: coverage in red): a
-// software rasteriser pays for both sides of a choice made per pixel.
+// Built three times, for the sprite atlas, for the glyphs (GLYPHS 1: coverage in red) and for
+// plain colours (PLAIN 1, no texture read): a software rasteriser pays for both sides of a
+// choice made per pixel.
 const char* const kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 frag;
 void main() {
+#if PLAIN
+  frag = v_color;
+#else
   vec4 t = texture(u_texture, v_uv);
 #if GLYPHS
   frag = vec4(v_color.rgb, v_color.a * t.r);
 #else
   frag = v_color * t;
+#endif
 #endif
 }
 )";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_layout.h"
@@ -68,14 +69,88 @@ TEST(UiDraw, NineSliceCornersKeepTheirSize) {
   ASSERT_GT(panel->border, 0);
   UiDrawList list;
   list.add_sprite({0, 0, 1000, 500}, panel, Color::white(), 1.0f);
-  EXPECT_EQ(list.indices.size(), 9u * 6);
-  float min_inner_x = 1e9f;
+  // The corner's edge stays at the border, mapped to the border's texels.
+  const float border_u = panel->uv.x + (panel->uv.z - panel->uv.x) * panel->border / panel->pixel_size.x;
+  bool corner_edge = false;
   for (const UiVertex& v : list.vertices)
-    if (v.position.x > 0) min_inner_x = std::min(min_inner_x, v.position.x);
-  EXPECT_FLOAT_EQ(min_inner_x, panel->border);
+    if (v.position.x == panel->border) {
+      corner_edge = true;
+      EXPECT_FLOAT_EQ(v.uv.x, border_u);
+    }
+  EXPECT_TRUE(corner_edge);
   UiDrawList tiny;
   tiny.add_sprite({0, 0, 20, 20}, panel, Color::white(), 1.0f);
   for (const UiVertex& v : tiny.vertices) EXPECT_TRUE((Rect{0, 0, 20, 20}).contains(v.position)) << "borders shrink to fit";
+}
+
+// Where a sprite's inside is one colour it is drawn without reading the atlas, in the texel's
+// colour times the tint, and the ring around it textured, together covering the rectangle once;
+// every atlas texel the plain part would have read is that colour (rims, corners and soft edges
+// stay in the ring). A shaded inside (the button's gradient) stays textured.
+TEST(UiDraw, OneColouredInsidesAreDrawnWithoutTheAtlas) {
+  const Bitmap& image = sprite_atlas_image();
+  const Color tint{0.5f, 0.25f, 1.0f, 0.8f};
+  const struct {
+    const char* sprite;
+    Rect r;
+    bool plain;
+  } cases[] = {
+      {"panel", {10, 20, 600, 90}, true},           // nine-sliced, wide
+      {"panel", {10, 20, 70, 70}, true},            // nine-sliced, borders shrunk to fit
+      {"joystick_base", {50, 50, 240, 240}, true},  // stretched whole
+      {"circle", {0, 0, 30, 30}, true},
+      {"rounded_button", {0, 0, 300, 80}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprite);
+    const Sprite* sprite = Sprite::find_asset(c.sprite);
+    ASSERT_NE(sprite, nullptr);
+    UiDrawList list;
+    list.add_sprite(c.r, sprite, tint, 1.0f);
+    UiDrawList plain, ring;
+    for (const UiBatch& b : list.batches)
+      for (uint32_t i = b.first_index; i < b.first_index + b.index_count; ++i) {
+        UiDrawList& into = b.texture == UiTexture::Plain ? plain : ring;
+        into.vertices.push_back(list.vertices[list.indices[i]]);
+        into.indices.push_back(static_cast<uint32_t>(into.vertices.size() - 1));
+      }
+    EXPECT_NEAR(covered_area(plain) + covered_area(ring), c.r.width * c.r.height, 0.5f) << "no gap, no overlap";
+    if (!c.plain) {
+      EXPECT_TRUE(plain.indices.empty());
+      continue;
+    }
+    ASSERT_FALSE(plain.indices.empty()) << "the inside is plain";
+    const int x0 = static_cast<int>(std::lround(sprite->uv.x * static_cast<float>(image.width) - 0.5f));
+    const int y0 = static_cast<int>(std::lround((1 - sprite->uv.w) * static_cast<float>(image.height) - 0.5f));
+    const auto texel = [&](int x, int y) {
+      return &image.rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(image.width) + static_cast<size_t>(x0 + x)) * 4];
+    };
+    const int size = static_cast<int>(sprite->pixel_size.x);
+    const uint8_t* middle = texel(size / 2, size / 2);
+    Vec2 lo{1e9f}, hi{-1e9f};
+    for (const UiVertex& v : plain.vertices) {
+      EXPECT_NEAR(v.color.x, tint.r * middle[0] / 255.0f, 1e-5f);
+      EXPECT_NEAR(v.color.w, tint.a * middle[3] / 255.0f, 1e-5f);
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    // The texels under the plain part, found from where its corner falls in the ring's
+    // mapping of screen to atlas, one texel more each way for the filter.
+    float corner_u = -1;
+    for (const UiVertex& v : ring.vertices)
+      if (std::abs(v.position.x - lo.x) < 1e-3f) corner_u = v.uv.x;
+    ASSERT_GE(corner_u, 0.0f) << "the ring meets the plain part";
+    const int inset = static_cast<int>(std::floor(corner_u * static_cast<float>(image.width) - 0.5f)) - x0;
+    EXPECT_GT(inset, 0);
+    for (int y = inset - 1; y <= size - inset; ++y)
+      for (int x = inset - 1; x <= size - inset; ++x)
+        ASSERT_EQ(0, std::memcmp(texel(x, y), middle, 4)) << "texel " << x << "," << y;
+  }
+  // A rectangle with no sprite reads nothing either.
+  UiDrawList bare;
+  bare.add_sprite({0, 0, 10, 10}, nullptr, tint, 1.0f);
+  ASSERT_EQ(bare.batches.size(), 1u);
+  EXPECT_EQ(bare.batches[0].texture, UiTexture::Plain);
 }
 
 TEST(UiDraw, EveryRecipeDrawsSomethingInsideItsCell) {
