@@ -2,8 +2,9 @@
 /// A camera: perspective (vertical field of view in degrees) or orthographic (`size` is half
 /// the view's height in metres), clip planes, what it clears to, and where on the screen it
 /// draws (`viewport`: x, y, width, height as fractions). Every enabled camera in an active
-/// object draws, lowest `depth` first; the main camera is the first enabled one tagged
-/// "MainCamera". Switching cameras is switching them (or their objects) on and off.
+/// object draws, lowest `depth` first, but for one a later camera wholly paints over (it
+/// clears colour over all of the earlier one's viewport); the main camera is the first enabled
+/// one tagged "MainCamera". Switching cameras is switching them (or their objects) on and off.
 /// Cameras look along their object's forward axis (+z), y up.
 
 #include "engine/core/component.h"

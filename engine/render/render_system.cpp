@@ -114,10 +114,29 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   for (System* system : world.systems_in_order())
     if (const auto* device = dynamic_cast<const Device*>(system)) shake = device->screen_shake();
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (const Camera* c : cams) {
+  // The lights are chosen for the first camera, drawn or not (see below).
+  const Vec3 eye = cams.empty() ? Vec3(0) : cams.front()->transform().position();
+  auto viewport_of = [&](const Camera* c) {
+    return Vec4(c->viewport.x * size_.x, c->viewport.y * size_.y, std::max(c->viewport.z * size_.x, 1.0f),
+                std::max(c->viewport.w * size_.y, 1.0f));
+  };
+  // A camera whose whole view a later one clears and draws over (the death camera over the
+  // player's, when Morwick has him) would only be drawn to be painted over: it is left out.
+  auto hidden = [&](size_t i) {
+    const Vec4 a = viewport_of(cams[i]);
+    for (size_t j = i + 1; j < cams.size(); ++j) {
+      const Vec4 b = viewport_of(cams[j]);
+      if (cams[j]->clear == ClearMode::Color && b.x <= a.x && b.y <= a.y && b.x + b.z >= a.x + a.z &&
+          b.y + b.w >= a.y + a.w)
+        return true;
+    }
+    return false;
+  };
+  for (size_t ci = 0; ci < cams.size(); ++ci) {
+    if (hidden(ci)) continue;
+    const Camera* c = cams[ci];
     CameraPass pass;
-    pass.viewport = {c->viewport.x * size_.x, c->viewport.y * size_.y, std::max(c->viewport.z * size_.x, 1.0f),
-                     std::max(c->viewport.w * size_.y, 1.0f)};
+    pass.viewport = viewport_of(c);
     pass.view = c->view_matrix();
     pass.projection = c->projection_matrix(pass.viewport.z / pass.viewport.w);
     if (shake != Vec2(0)) {
@@ -147,7 +166,6 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   }
 
   // The lights that matter most: every directional one, then the nearest to the first camera.
-  const Vec3 eye = out.passes.empty() ? Vec3(0) : out.passes.front().position;
   std::vector<std::pair<float, LightItem>> lights;
   for (const auto& r : lights_.snapshot()) {
     const Light* l = r.get();

@@ -162,3 +162,40 @@ TEST_F(FrameFixture, AVibrationShakesThePictureAndThenStops) {
   render->build_frame(t.world(), frame);
   EXPECT_EQ(frame.passes.at(0).projection, still) << "the shake is over";
 }
+
+// A camera drawn over by a later one that clears its whole view first (the death camera over
+// the player's) is not drawn at all; one that only clears depth, or covers part of the view,
+// leaves the earlier camera's picture showing, so both are drawn.
+TEST_F(FrameFixture, ACameraWhollyPaintedOverByALaterOneIsLeftOut) {
+  struct Case {
+    const char* what;
+    ClearMode later_clear;
+    Vec4 later_viewport;
+    Vec4 first_viewport;
+    size_t passes;
+  };
+  const Case cases[] = {
+      {"a later camera clearing the whole view", ClearMode::Color, {0, 0, 1, 1}, {0, 0, 1, 1}, 1},
+      {"a later camera clearing only depth", ClearMode::Depth, {0, 0, 1, 1}, {0, 0, 1, 1}, 2},
+      {"a later camera that clears nothing", ClearMode::Nothing, {0, 0, 1, 1}, {0, 0, 1, 1}, 2},
+      {"a later camera over half the view", ClearMode::Color, {0, 0, 0.5f, 1}, {0, 0, 1, 1}, 2},
+      {"a small first view inside the later one", ClearMode::Color, {0, 0, 1, 1}, {0.7f, 0.7f, 0.3f, 0.3f}, 1},
+  };
+  box({0, 1, 5});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Camera& first = camera("player", "MainCamera", {0, 1, 0});
+    first.viewport = c.first_viewport;
+    Camera& later = camera("death", "Untagged", {0, 1, 0.5f});
+    later.depth = 5;
+    later.clear = c.later_clear;
+    later.viewport = c.later_viewport;
+    RenderFrame frame;
+    render->build_frame(t.world(), frame);
+    ASSERT_EQ(frame.passes.size(), c.passes);
+    EXPECT_EQ(frame.passes.back().position, Vec3(0, 1, 0.5f)) << "the later camera is always drawn, last";
+    t.world().destroy(first.object());
+    t.world().destroy(later.object());
+    t.frames(1);
+  }
+}
