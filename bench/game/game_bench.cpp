@@ -3,6 +3,8 @@
 // times every frame on its own, so the median and the tail are the game's, not an average.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/frame_timing.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -24,11 +26,13 @@ void count_scene(benchmark::State& state, app::Game& game) {
   state.counters["objects"] = static_cast<double>(bench::count_scene_objects(game.world()));
 }
 
-// The first night played: the start button pressed, then frames of play. Morwick comes for a
-// player who stands still and catches her some 25 s in; the failed panel after that is not
-// play (game time all but stops), so each catch ends a round and the game starts afresh
-// (untimed) until 10,000 frames of play are timed.
-void BM_GameplayFrame(benchmark::State& state) {
+// Rounds of the first night, each from its start (the start button pressed, a second of
+// frames, then `after_start`), until 10,000 frames of play are timed. `before_frame(game, f)`
+// runs untimed before frame f of a round; false stops the bench. Morwick catches the player
+// some 25 s in when he stands still; the failed panel after that is not play (game time all but
+// stops), so each catch ends a round and the game starts afresh (untimed).
+template <class BeforeFrame>
+void time_rounds(benchmark::State& state, const std::string& after_start, BeforeFrame&& before_frame) {
   set_log_quiet(true);
   app::Game game(headless_options());
   FrameTimes times;
@@ -38,47 +42,17 @@ void BM_GameplayFrame(benchmark::State& state) {
     times.allocations.reserve(kFrames);
     while (times.us.size() < static_cast<size_t>(kFrames)) {
       if (rounds > 0) game.restart();  // a fresh start: no ad or panel left over from the catch
-      if (!game.enter_scene("gamePlay", 1, "easy") || !run_steps(game, "frames 1\nclick #start_button\nframes 60\n")) {
-        set_log_quiet(false);
-        state.SkipWithError("the gameplay scene did not start");
-        return;
-      }
-      ++rounds;
-      while (times.us.size() < static_cast<size_t>(kFrames) && game.world().clock().scale == 1.0f)
-        time_frame(times, [&] { game.frame(kStep); });
-    }
-  }
-  set_log_quiet(false);
-  times.report(state);
-  count_scene(state, game);
-  state.counters["rounds"] = rounds;
-}
-BENCHMARK(BM_GameplayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The first night with the player on the move: the forward key held from the start, and the
-// player turned toward one end of the hall or the other every three seconds of play, so the
-// player's body never comes to rest (the standing player's in BM_GameplayFrame sleeps).
-void BM_GameplayFrameWalking(benchmark::State& state) {
-  set_log_quiet(true);
-  app::Game game(headless_options());
-  FrameTimes times;
-  int rounds = 0;
-  for (auto _ : state) {
-    times.us.reserve(kFrames);
-    times.allocations.reserve(kFrames);
-    while (times.us.size() < static_cast<size_t>(kFrames)) {
-      if (rounds > 0) game.restart();
       if (!game.enter_scene("gamePlay", 1, "easy") ||
-          !run_steps(game, "frames 1\nclick #start_button\nframes 60\nkey down W\n")) {
+          !run_steps(game, "frames 1\nclick #start_button\nframes 60\n" + after_start)) {
         set_log_quiet(false);
         state.SkipWithError("the gameplay scene did not start");
         return;
       }
       ++rounds;
       for (int f = 0; times.us.size() < static_cast<size_t>(kFrames) && game.world().clock().scale == 1.0f; ++f) {
-        if (f % 180 == 0 && !run_steps(game, (f / 180) % 2 ? "look 0 1.6 -6\n" : "look 0 1.6 6\n")) {
+        if (!before_frame(game, f)) {
           set_log_quiet(false);
-          state.SkipWithError("the player could not be turned");
+          state.SkipWithError("a step between frames failed");
           return;
         }
         time_frame(times, [&] { game.frame(kStep); });
@@ -89,6 +63,21 @@ void BM_GameplayFrameWalking(benchmark::State& state) {
   times.report(state);
   count_scene(state, game);
   state.counters["rounds"] = rounds;
+}
+
+// The first night played by a player who stands still.
+void BM_GameplayFrame(benchmark::State& state) {
+  time_rounds(state, "", [](app::Game&, int) { return true; });
+}
+BENCHMARK(BM_GameplayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first night with the player on the move: the forward key held from the start, and the
+// player turned toward one end of the hall or the other every three seconds of play, so the
+// player's body never comes to rest (the standing player's in BM_GameplayFrame sleeps).
+void BM_GameplayFrameWalking(benchmark::State& state) {
+  time_rounds(state, "key down W\n", [](app::Game& game, int f) {
+    return f % 180 != 0 || run_steps(game, (f / 180) % 2 ? "look 0 1.6 -6\n" : "look 0 1.6 6\n");
+  });
 }
 BENCHMARK(BM_GameplayFrameWalking)->Iterations(1)->Unit(benchmark::kMillisecond);
 
