@@ -41,8 +41,7 @@ void NavAgent::reset_path() {
   arrived_ = false;
   status_ = NavPathStatus::Idle;
   velocity_ = Vec3(0);
-  sent_ = false;
-  if (nav_ && crowd_id_ >= 0) nav_->backend().clear_agent_target(crowd_id_);
+  if (nav_) nav_->let_go(*this);
 }
 
 void NavAgent::describe(SchemaBuilder<NavAgent>& s) {

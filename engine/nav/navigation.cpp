@@ -154,6 +154,11 @@ void NavigationSystem::leave_crowd(NavAgent& agent) {
   agent.sent_ = false;
 }
 
+void NavigationSystem::let_go(NavAgent& agent) {
+  if (agent.crowd_id_ >= 0) backend_->clear_agent_target(agent.crowd_id_);
+  agent.sent_ = false;
+}
+
 void NavigationSystem::drop_crowd() {
   // The crowd lives with the mesh: agents join the next one where they stand.
   for (NavAgent* a : agents_) {
@@ -226,8 +231,7 @@ void NavigationSystem::update(World&, float delta) {
       // re-aiming every frame): it stays put instead of taking one more step each time.
       const Vec3 to = a.destination_ - a.transform().position();
       if (a.stopping_distance > 0 && glm::length(Vec3(to.x, 0, to.z)) <= a.stopping_distance) {
-        backend_->clear_agent_target(a.crowd_id_);
-        a.sent_ = false;
+        let_go(a);
         a.pending_ = false;
         a.has_path_ = false;
         a.remaining_ = 0;
@@ -272,8 +276,7 @@ void NavigationSystem::update(World&, float delta) {
     // near enough is as far as it gets.
     const float stop = std::max({a.stopping_distance, kArrived, s.partial ? 2 * params_of(a).radius : 0.0f});
     if (a.has_path_ && !a.pending_ && a.remaining_ <= stop) {
-      backend_->clear_agent_target(a.crowd_id_);
-      a.sent_ = false;
+      let_go(a);
       a.has_path_ = false;
       a.remaining_ = 0;
       a.velocity_ = Vec3(0);

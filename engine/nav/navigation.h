@@ -43,6 +43,8 @@ class NavigationSystem final : public System, public DebugDrawSource {
   /// The mesh's polygon edges (the renderer asks for them while debug lines are on).
   void debug_lines(std::vector<DebugLine>& out) const override;
   NavBackend& backend() { return *backend_; }
+  /// The crowd lets go of the agent's target: it stands where it is until asked again.
+  void let_go(NavAgent& agent);
 
   // ---- the frame --------------------------------------------------------------------------
   void scene_loaded(World& world, Scene& scene) override;

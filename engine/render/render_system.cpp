@@ -103,12 +103,14 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   out.environment = environment_;
   out.brightness = brightness_;
 
-  for (const auto& r : meshes_.snapshot())
+  meshes_.snapshot(meshes_walk_);
+  for (const auto& r : meshes_walk_)
     if (const MeshView* m = r.get(); m && m->is_live())
       out.draws.push_back({m->mesh, m->transform().world_matrix(), m->material});
 
   std::vector<const Camera*> cams;
-  for (const auto& r : cameras_.snapshot())
+  cameras_.snapshot(cameras_walk_);
+  for (const auto& r : cameras_walk_)
     if (const Camera* c = r.get(); c && c->is_live()) cams.push_back(c);
   Vec2 shake(0);
   for (System* system : world.systems_in_order())
@@ -167,7 +169,8 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
 
   // The lights that matter most: every directional one, then the nearest to the first camera.
   std::vector<std::pair<float, LightItem>> lights;
-  for (const auto& r : lights_.snapshot()) {
+  lights_.snapshot(lights_walk_);
+  for (const auto& r : lights_walk_) {
     const Light* l = r.get();
     if (!l || !l->is_live() || l->intensity <= 0) continue;
     const Transform& t = l->transform();
@@ -181,7 +184,8 @@ void RenderSystem::build_frame(World& world, RenderFrame& out) {
   std::stable_sort(lights.begin(), lights.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < lights.size() && i < static_cast<size_t>(kMaxLights); ++i) out.lights.push_back(lights[i].second);
 
-  for (const auto& r : particles_.snapshot()) {
+  particles_.snapshot(particles_walk_);
+  for (const auto& r : particles_walk_) {
     const ParticleEmitter* p = r.get();
     if (!p || !p->is_live()) continue;
     for (const Particle& q : p->particles())

@@ -94,7 +94,11 @@ class RenderSystem final : public System {
   RefList<Light> lights_;
   RefList<MeshView> meshes_;
   RefList<ParticleEmitter> particles_;
-  std::vector<Ref<ParticleEmitter>> particles_walk_;  // this frame's emitters, kept between frames
+  // This frame's walks of the lists, kept between frames so that a walk allocates nothing.
+  std::vector<Ref<Camera>> cameras_walk_;
+  std::vector<Ref<Light>> lights_walk_;
+  std::vector<Ref<MeshView>> meshes_walk_;
+  std::vector<Ref<ParticleEmitter>> particles_walk_;
   RenderFrame frame_;
   bool warm_up_ = true;  // the first frame of a scene builds what the scene will need
 };

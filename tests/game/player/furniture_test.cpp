@@ -139,6 +139,9 @@ TEST(Furniture, EveryRotatingPieceApproachesItsPoseExponentially) {
     const uint64_t stamp = s.o.transform().chain_stamp();
     s.h.t.frames(10, kFrame);
     EXPECT_EQ(s.o.transform().chain_stamp(), stamp) << "and still there, untouched";
+    s.o.transform().set_local_rotation(p.pose(45));  // turned by something else while at rest
+    s.h.t.frames(1, kFrame);
+    EXPECT_NEAR(s.angle_to(p.pose(90)), 45 * (1 - 2 * kFrame), 0.05f) << "it settles back from there";
   }
 }
 
